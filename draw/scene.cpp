@@ -1,0 +1,84 @@
+#include "draw/scene.h"
+
+#include "race/world.h"
+
+#include <GL/gl.h>
+#include <cmath>
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// Both cars' windshields: a narrow slanted pane 15 to 20 pixels behind the
+// right-hand edge, offset from the top edge as on the player car.
+void windshield(int right, int top) {
+    glColor3f(0.8f, 0.8f, 0.8f);
+    glBegin(GL_QUADS);
+    glVertex2i(right - 15, top + 5);
+    glVertex2i(right - 15, top + 35);
+    glVertex2i(right - 20, top + 33);
+    glVertex2i(right - 20, top + 7);
+    glEnd();
+}
+
+} // namespace
+
+void rectangle(int x1, int y1, int x2, int y2) {
+    glBegin(GL_QUADS);
+    glVertex2i(x2, y2);
+    glVertex2i(x2, y1);
+    glVertex2i(x1, y1);
+    glVertex2i(x1, y2);
+    glEnd();
+}
+
+void circle(int cx, int cy, int r) {
+    glBegin(GL_TRIANGLE_FAN);
+    glVertex2f(static_cast<float>(cx), static_cast<float>(cy));
+    for (int degrees = 0; degrees <= 360; degrees += 5) {
+        const double theta = degrees * pi / 180.0;
+        glVertex2f(static_cast<float>(cx + r * std::sin(theta)),
+                   static_cast<float>(cy + r * std::cos(theta)));
+    }
+    glEnd();
+}
+
+void drawStripes(int offset) {
+    for (int i = 0; i < 16; ++i) {
+        const int x = offset + 60 * i;
+        glBegin(GL_QUADS);
+        glVertex2i(x, 0);
+        glVertex2i(x + 5, 0);
+        glVertex2i(x + 45, 50);
+        glVertex2i(x + 40, 50);
+        glVertex2i(x, 400);
+        glVertex2i(x + 5, 400);
+        glVertex2i(x + 45, 350);
+        glVertex2i(x + 40, 350);
+        glEnd();
+    }
+}
+
+void drawRoad() {
+    glColor3f(0.5f, 0.5f, 0.5f);
+    rectangle(0, 50, 900, 350);
+}
+
+void lane(int x) {
+    glColor3f(1.0f, 1.0f, 0.0f);
+    rectangle(x, 125, x - 60, 130);
+    rectangle(x, 200, x - 60, 205);
+    rectangle(x, 275, x - 60, 280);
+}
+
+void drawCar() {
+    glColor3f(1.0f, 0.3f, 0.0f);
+    rectangle(xMin, yMin, xMax, yMax);
+    windshield(xMax, yMin);
+}
+
+void drawObstacle() {
+    glColor3f(1.0f, 0.0f, 0.0f);
+    rectangle(xMinOpponent, yMinOpponent, xMaxOpponent, yMaxOpponent);
+    windshield(xMaxOpponent, yMinOpponent);
+}

@@ -1,0 +1,23 @@
+// The race scene, drawn from the world state in immediate mode.
+//
+// Everything is in scene space (900 x 400, y downward), in painter's order,
+// with flat colours. Each shape uses the colour that is current when it is
+// drawn.
+#pragma once
+
+// A filled quadrilateral from two opposite corners, given in either order.
+void rectangle(int x1, int y1, int x2, int y2);
+
+// A filled disc of radius r around (cx, cy): one triangle fan of 73 rim points.
+void circle(int cx, int cy, int r);
+
+// The slanted shoulder stripes above and below the road, 60 apart from x = offset.
+void drawStripes(int offset);
+
+void drawRoad();     // the grey road surface
+void lane(int x);    // one column of three lane dashes ending at x
+void drawCar();      // the player car with its windshield
+void drawObstacle(); // the opponent with its windshield
+
+// The display callback: draws one whole frame and flushes it to the window.
+void drawList();

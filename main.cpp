@@ -1,0 +1,32 @@
+// Trafvex: a four-lane arcade driving game.
+//
+// main() opens the window, starts the music, registers the callbacks and hands
+// over to the toolkit's event loop; from then on the game lives in callbacks.
+#include "draw/scene.h"
+#include "platform/sound.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+
+// One-time drawing set-up: the 900 x 400 scene space, y downward, stretched
+// over the whole window for the rest of the run (no reshape callback).
+static void init() {
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glMatrixMode(GL_PROJECTION);
+    gluOrtho2D(0, 900, 400, 0);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glFlush();
+}
+
+int main(int argc, char** argv) {
+    glutInit(&argc, argv);
+    platform::PlaySoundA("song2.wav", nullptr, platform::SND_ASYNC);
+    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
+    glutInitWindowPosition(100, 100);
+    glutInitWindowSize(900, 400);
+    glutCreateWindow("Trafvex");
+    init();
+    glutDisplayFunc(drawList);
+    glutMainLoop();
+    return 0;
+}

@@ -1,0 +1,136 @@
+#include "platform/sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// What the game asked for last. The game's thread writes it, the worker reads
+// it; only the newest request matters, so requests that arrive while the
+// worker is busy simply replace each other.
+struct Request {
+    std::mutex lock;
+    std::condition_variable wake;
+    unsigned long serial = 0; // bumped on every call
+    bool playable = false;    // false: just stop (null or over-long name)
+    char name[PATH_MAX] = {};
+};
+
+// Opens `name` for streaming if it is a regular file. Anything else under the
+// name (a named pipe, a device, a directory) would block or never end, so it
+// is treated like a missing file. O_NONBLOCK keeps open() itself from waiting
+// for a pipe's writer; regular files ignore it.
+SDL_RWops* openRegularFile(const char* name) {
+    const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+    if (stream == nullptr) {
+        fclose(file);
+    }
+    return stream;
+}
+
+bool openAudio() {
+    // SDL would otherwise turn Ctrl+C and SIGTERM into quit events that
+    // nobody reads, and the game could no longer be stopped from a terminal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Trafvex");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return false;
+    }
+    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+}
+
+// The worker owns the audio device and the music. Loading parses the file's
+// header, which can take a while on a slow disk, so it never runs on the
+// game's thread. Music is streamed: a file of any size costs the same memory.
+[[noreturn]] void serve(Request* request) {
+    const bool audio = openAudio();
+    Mix_Music* music = nullptr;
+    unsigned long served = 0;
+    char name[PATH_MAX];
+    for (;;) {
+        bool playable = false;
+        {
+            std::unique_lock<std::mutex> hold(request->lock);
+            request->wake.wait(hold, [&] { return request->serial != served; });
+            served = request->serial;
+            playable = request->playable;
+            std::memcpy(name, request->name, sizeof name);
+        }
+        if (!audio) {
+            continue; // no device: every sound is silence
+        }
+        Mix_HaltMusic();
+        if (music != nullptr) {
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        if (!playable) {
+            continue;
+        }
+        if (SDL_RWops* stream = openRegularFile(name)) {
+            music = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
+        }
+        // One loop means: play through once.
+        if (music != nullptr && Mix_PlayMusic(music, 1) != 0) {
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+    }
+}
+
+// Made on the first call and never destroyed: exit() must not run a
+// destructor under a worker that may still be waiting on this condition
+// variable, and the worker is never joined, so nothing can hold up the exit.
+Request* startWorker() {
+    auto* request = new Request;
+    try {
+        std::thread(serve, request).detach();
+    } catch (const std::system_error&) {
+        // No thread, no sound: the requests pile up harmlessly.
+    }
+    return request;
+}
+
+} // namespace
+
+void PlaySoundA(const char* name, void* /*module*/, unsigned /*flags*/) {
+    static Request* const request = startWorker();
+    {
+        std::lock_guard<std::mutex> hold(request->lock);
+        ++request->serial;
+        const size_t length = name != nullptr ? std::strlen(name) : 0;
+        request->playable = name != nullptr && length < sizeof request->name;
+        if (request->playable) {
+            std::memcpy(request->name, name, length + 1);
+        }
+    }
+    request->wake.notify_one();
+}
+
+} // namespace platform
