@@ -1,0 +1,186 @@
+// What the scene pieces put on the screen, drawn into a real single-buffered
+// window and read back.
+#include "draw/scene.h"
+#include "probe.h"
+#include "race/world.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace {
+
+constexpr Rgb black{0, 0, 0};
+constexpr Rgb white{1, 1, 1};
+constexpr Rgb road{0.5f, 0.5f, 0.5f};
+constexpr Rgb dash{1, 1, 0};
+constexpr Rgb carBody{1, 0.3f, 0};
+constexpr Rgb opponentBody{1, 0, 0};
+constexpr Rgb glass{0.8f, 0.8f, 0.8f};
+
+class SceneTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        int argc = 1;
+        char name[] = "draw_test";
+        char* argv[] = {name, nullptr};
+        glutInit(&argc, argv);
+        glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
+        glutInitWindowPosition(100, 100);
+        glutInitWindowSize(900, 400);
+        glutCreateWindow("draw_test");
+        // The scene space the game sets up at start: 900 x 400, y downward.
+        glClearColor(0, 0, 0, 0);
+        glMatrixMode(GL_PROJECTION);
+        gluOrtho2D(0, 900, 400, 0);
+        // Let the window be mapped and exposed before anything is read back.
+        glutDisplayFunc([] {});
+        for (int i = 0; i < 20; ++i) {
+            glutMainLoopEvent();
+        }
+    }
+
+    void SetUp() override {
+        saved = {lanePixel1,   lanePixel2,   lanePixel3,   yMin,         yMax,
+                 xMinOpponent, xMaxOpponent, yMinOpponent, yMaxOpponent, position};
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+
+    void TearDown() override {
+        lanePixel1 = saved[0], lanePixel2 = saved[1], lanePixel3 = saved[2];
+        yMin = saved[3], yMax = saved[4];
+        xMinOpponent = saved[5], xMaxOpponent = saved[6];
+        yMinOpponent = saved[7], yMaxOpponent = saved[8];
+        position = saved[9];
+    }
+
+    // The picture that `draw` leaves on a cleared window.
+    template <typename Draw> static Picture drawn(Draw draw) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        draw();
+        return readFront(900, 400);
+    }
+
+  private:
+    std::array<int, 10> saved{};
+};
+
+TEST_F(SceneTest, RoadFillsItsBandAndNothingElse) {
+    const Picture p = drawn(drawRoad);
+    EXPECT_TRUE(probeRect(p, 0, 0, 900, 50, black));
+    EXPECT_TRUE(probeRect(p, 0, 50, 900, 300, road));
+    EXPECT_TRUE(probeRect(p, 0, 350, 900, 50, black));
+}
+
+TEST_F(SceneTest, DashColumnShowsThreeDashesEndingAtItsX) {
+    const Picture p = drawn([] { lane(400); });
+    for (int top : {125, 200, 275}) {
+        EXPECT_TRUE(probeRect(p, 340, top, 60, 5, dash)) << "dash at y " << top;
+        EXPECT_TRUE(probeRect(p, 330, top, 10, 5, black));
+        EXPECT_TRUE(probeRect(p, 400, top, 10, 5, black));
+    }
+    EXPECT_TRUE(probeRect(p, 340, 130, 60, 70, black));
+}
+
+TEST_F(SceneTest, DashColumnNearTheLeftEndShowsHalfADash) {
+    const Picture p = drawn([] { lane(30); });
+    for (int top : {125, 200, 275}) {
+        EXPECT_TRUE(probeRect(p, 0, top, 30, 5, dash));
+        EXPECT_TRUE(probeRect(p, 30, top, 870, 5, black));
+    }
+}
+
+TEST_F(SceneTest, DashColumnsAtTheEndsOfTheirCycleAreOutOfSight) {
+    const Picture roadOnly = drawn(drawRoad);
+    for (int x : {0, 960}) {
+        EXPECT_TRUE(drawn([x] {
+                        drawRoad();
+                        lane(x);
+                    }) == roadOnly)
+            << "lane(" << x << ")";
+    }
+}
+
+TEST_F(SceneTest, StripesLeanTowardTheRoadAndWrapSeamlessly) {
+    const Picture atZero = drawn([] { drawStripes(0); });
+    EXPECT_TRUE(drawn([] { drawStripes(-60); }) == atZero);
+    // Halfway across a shoulder a stripe has moved 20 of its 40 toward the
+    // road's right; the upper and lower stripes meet the road at the same x.
+    EXPECT_TRUE(probeRect(atZero, 81, 25, 3, 1, white));
+    EXPECT_TRUE(probeRect(atZero, 81, 374, 3, 1, white));
+    EXPECT_TRUE(probeRect(atZero, 70, 25, 10, 1, black));
+    EXPECT_TRUE(probeRect(atZero, 86, 25, 10, 1, black));
+    EXPECT_TRUE(probeRect(atZero, 101, 48, 3, 1, white));
+    EXPECT_TRUE(probeRect(atZero, 101, 351, 3, 1, white));
+    EXPECT_TRUE(probeRect(atZero, 0, 50, 900, 300, black));
+}
+
+TEST_F(SceneTest, RectangleFillsTheSameAreaWhicheverCornersAreGiven) {
+    const Picture reference = drawn([] { rectangle(100, 100, 200, 150); });
+    EXPECT_TRUE(probeRect(reference, 100, 100, 100, 50, white));
+    EXPECT_TRUE(probeRect(reference, 99, 100, 1, 50, black));
+    EXPECT_TRUE(probeRect(reference, 200, 100, 1, 50, black));
+    EXPECT_TRUE(probeRect(reference, 100, 99, 100, 1, black));
+    EXPECT_TRUE(probeRect(reference, 100, 150, 100, 1, black));
+    EXPECT_TRUE(drawn([] { rectangle(200, 150, 100, 100); }) == reference);
+    EXPECT_TRUE(drawn([] { rectangle(200, 100, 100, 150); }) == reference);
+    EXPECT_TRUE(drawn([] { rectangle(100, 150, 200, 100); }) == reference);
+}
+
+TEST_F(SceneTest, CircleIsADiscAroundItsCentre) {
+    const Picture p = drawn([] { circle(400, 200, 15); });
+    EXPECT_TRUE(probeRect(p, 390, 190, 20, 20, white));
+    EXPECT_TRUE(probeRect(p, 399, 186, 2, 1, white)); // 14 above the centre: inside
+    EXPECT_TRUE(probeRect(p, 385, 185, 2, 2, black)); // the bounding box's corner: outside
+    EXPECT_TRUE(probeRect(p, 417, 195, 5, 10, black));
+}
+
+TEST_F(SceneTest, CarHasItsBodyAndWindshieldNearItsFront) {
+    const Picture p = drawn(drawCar);
+    EXPECT_TRUE(probeRect(p, 15, 65, 60, 40, carBody));
+    EXPECT_TRUE(probeRect(p, 80, 65, 15, 40, carBody));
+    EXPECT_TRUE(probeRect(p, 76, 75, 4, 20, glass));
+    EXPECT_TRUE(probeRect(p, 14, 65, 1, 40, black));
+    EXPECT_TRUE(probeRect(p, 95, 65, 1, 40, black));
+    EXPECT_TRUE(probeRect(p, 15, 105, 80, 1, black));
+}
+
+TEST_F(SceneTest, OpponentIsRedWithItsWindshieldAtItsRightEnd) {
+    xMinOpponent = 820, xMaxOpponent = 900, yMinOpponent = 135, yMaxOpponent = 195;
+    const Picture p = drawn(drawObstacle);
+    EXPECT_TRUE(probeRect(p, 820, 135, 60, 60, opponentBody));
+    EXPECT_TRUE(probeRect(p, 881, 145, 4, 20, glass));
+    EXPECT_TRUE(probeRect(p, 885, 135, 15, 60, opponentBody));
+    EXPECT_TRUE(probeRect(p, 820, 195, 80, 1, black));
+}
+
+TEST_F(SceneTest, OpponentBeforeTheFirstTickDrawsNothingVisible) {
+    xMinOpponent = xMaxOpponent = yMinOpponent = yMaxOpponent = 0;
+    const Picture nothing = drawn([] {});
+    EXPECT_TRUE(drawn(drawObstacle) == nothing);
+}
+
+// The whole frame at start, as the player first sees it.
+TEST_F(SceneTest, FrameAtStartShowsTheStaticScene) {
+    drawList();
+    const Picture p = readFront(900, 400);
+    struct Region {
+        int x, y, w, h;
+        Rgb colour;
+    } regions[] = {
+        {10, 0, 45, 1, black},     {0, 45, 900, 5, white},  {100, 60, 800, 60, road},
+        {240, 125, 60, 5, dash},   {540, 200, 60, 5, dash}, {840, 275, 60, 5, dash},
+        {300, 125, 240, 5, road},  {0, 350, 900, 5, white}, {10, 399, 45, 1, black},
+        {15, 65, 60, 40, carBody}, {76, 75, 4, 20, glass},  {81, 25, 3, 1, white},
+        {0, 130, 900, 70, road},   {70, 25, 10, 1, black},
+    };
+    for (const Region& r : regions) {
+        EXPECT_TRUE(probeRect(p, r.x, r.y, r.w, r.h, r.colour))
+            << "region " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+# Shared steps for tests that run the real game under X. Sourced by the test
+# scripts after they set $game (the binary) and $xtool.
+#
+# Positions are in scene space: the window's top-left corner is at (100, 100)
+# on the screen, so a scene pixel (x, y) is the screen pixel (x + 100, y + 100).
+
+scratch=$(mktemp -d)
+pid=
+win=
+failures=0
+grey="128 128 128"
+
+cleanup_harness() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid" 2>/dev/null
+    fi
+    if [ "$failures" -ne 0 ] && [ -n "${KEEP_SHOTS:-}" ]; then
+        echo "screenshots kept in $scratch"
+    else
+        rm -rf "$scratch"
+    fi
+}
+trap cleanup_harness EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+pass() { echo "ok: $*"; }
+
+expect_equal() { # what actual expected
+    if [ "$2" = "$3" ]; then pass "$1 is $3"; else fail "$1 is '$2', expected '$3'"; fi
+}
+
+# start_game DIR NAME: starts the game in DIR, its sound going to $scratch/NAME.raw
+# through SDL's disk driver, and waits for its window.
+start_game() {
+    local dir=$1 name=$2
+    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" exec "$game") \
+        2>"$scratch/$name.err" &
+    pid=$!
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
+    if [ -z "$win" ]; then
+        fail "no window appeared"
+        cat "$scratch/$name.err"
+        exit 1
+    fi
+}
+
+shot() { xwd -root -silent >"$scratch/shot.xwd"; }
+
+colour_at() { "$xtool" pixel "$scratch/shot.xwd" $(($1 + 100)) $(($2 + 100)); }
+
+# Each channel within 6 of the expected value.
+same_colour() { # "r g b" "r g b"
+    local -a a=($1) b=($2)
+    local i
+    for i in 0 1 2; do
+        local d=$((a[i] - b[i]))
+        [ ${d#-} -le 6 ] || return 1
+    done
+}
+
+expect_colour() { # x y "r g b" what (in the last screenshot, or a new one)
+    shot
+    local seen
+    seen=$(colour_at "$1" "$2")
+    if same_colour "$seen" "$3"; then pass "$4"; else fail "$4: ($1, $2) is $seen, expected $3"; fi
+}
+
+wait_for_colour() { # x y "r g b" what: polls screenshots for up to 20 s
+    local i seen
+    for i in $(seq 200); do
+        shot
+        seen=$(colour_at "$1" "$2")
+        if same_colour "$seen" "$3"; then
+            pass "$4 is on screen"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$4 never showed: ($1, $2) stayed $seen"
+    return 1
+}
+
+# close_game: the window manager's close button, then the exit status in $status.
+close_game() {
+    "$xtool" close "$win"
+    wait_for_exit
+}
+
+wait_for_exit() {
+    local i
+    status=
+    for i in $(seq 100); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            status=$?
+            pid=
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the game did not end within 10 s"
+    kill -KILL "$pid"
+    wait "$pid"
+    status=killed
+    pid=
+}
+
+expect_exit() { expect_equal "exit status" "$status" "$1"; }
+
+expect_sound() { # NAME what
+    local loudest
+    loudest=$("$xtool" peak "$scratch/$1.raw")
+    if [ "${loudest:-0}" -gt 1000 ]; then pass "$2 was heard"; else fail "$2 was not heard"; fi
+}
+
+expect_silence() { # NAME
+    local loudest
+    loudest=$("$xtool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)
+    expect_equal "loudest sample" "$loudest" 0
+}
+
+finish() {
+    if [ "$failures" -eq 0 ]; then
+        echo "all passed"
+        exit 0
+    fi
+    echo "$failures failed"
+    exit 1
+}

@@ -1,0 +1,54 @@
+#include "platform/itoa.h"
+#include "platform/sleep.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct ItoaCase {
+    int value;
+    int radix;
+    const char* text;
+};
+
+class ItoaTest : public ::testing::TestWithParam<ItoaCase> {};
+
+TEST_P(ItoaTest, WritesTheNumberAndReturnsTheBuffer) {
+    const ItoaCase& c = GetParam();
+    char buffer[40];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(platform::_itoa(c.value, buffer, c.radix), buffer);
+    EXPECT_STREQ(buffer, c.text);
+}
+
+// Base 10 is what the game shows: plain decimal, no padding or separators.
+INSTANTIATE_TEST_SUITE_P(Decimal, ItoaTest,
+                         ::testing::Values(ItoaCase{0, 10, "0"}, ItoaCase{1, 10, "1"},
+                                           ItoaCase{7, 10, "7"}, ItoaCase{1000, 10, "1000"},
+                                           ItoaCase{-1, 10, "-1"}, ItoaCase{-305, 10, "-305"},
+                                           ItoaCase{INT_MAX, 10, "2147483647"},
+                                           ItoaCase{INT_MIN, 10, "-2147483648"}));
+
+// Other bases write the bits as unsigned, as the classic runtime does.
+INSTANTIATE_TEST_SUITE_P(OtherBases, ItoaTest,
+                         ::testing::Values(ItoaCase{255, 16, "ff"}, ItoaCase{5, 2, "101"},
+                                           ItoaCase{-1, 16, "ffffffff"},
+                                           ItoaCase{INT_MIN, 2, "10000000000000000000000000000000"},
+                                           ItoaCase{35, 36, "z"}, ItoaCase{12, 1, ""},
+                                           ItoaCase{12, 37, ""}));
+
+TEST(Sleep, BlocksForAtLeastTheGivenTime) {
+    using clock = std::chrono::steady_clock;
+    for (unsigned long ms : {0ul, 1ul, 30ul}) {
+        const auto before = clock::now();
+        platform::Sleep(ms);
+        EXPECT_GE(clock::now() - before, std::chrono::milliseconds(ms)) << ms << " ms";
+    }
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#include "probe.h"
+
+#include <GL/gl.h>
+#include <cmath>
+#include <utility>
+
+Picture::Picture(int width, int height, std::vector<unsigned char> rgb)
+    : width_(width), height_(height), rgb_(std::move(rgb)) {}
+
+Rgb Picture::at(int x, int y) const {
+    const size_t index = (static_cast<size_t>(height_ - 1 - y) * width_ + x) * 3;
+    return {rgb_[index] / 255.0f, rgb_[index + 1] / 255.0f, rgb_[index + 2] / 255.0f};
+}
+
+Picture readFront(int width, int height) {
+    glFinish();
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    glReadBuffer(GL_FRONT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return Picture(width, height, std::move(rgb));
+}
+
+::testing::AssertionResult probeRect(const Picture& picture, int x, int y, int w, int h,
+                                     Rgb expected) {
+    constexpr float tolerance = 0.02f;
+    for (int py = y; py < y + h; ++py) {
+        for (int px = x; px < x + w; ++px) {
+            const Rgb seen = picture.at(px, py);
+            if (std::fabs(seen.r - expected.r) > tolerance ||
+                std::fabs(seen.g - expected.g) > tolerance ||
+                std::fabs(seen.b - expected.b) > tolerance) {
+                return ::testing::AssertionFailure()
+                       << "at (" << px << ", " << py << ") expected (" << expected.r << ", "
+                       << expected.g << ", " << expected.b << ") but saw (" << seen.r << ", "
+                       << seen.g << ", " << seen.b << ")";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}

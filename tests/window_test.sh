@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real binary in a real window: its title, place and size, the static
+# scene on screen, the music, the close button, and a start without sounds.
+#
+#   window_test.sh GAME XTOOL     (with DISPLAY set, e.g. by with-xvfb.sh)
+set -u
+game=$1
+xtool=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game_harness.sh"
+
+echo "== started from the build folder, with its sounds"
+start_game "$(dirname "$game")" music
+expect_equal "title" "$(xdotool getwindowname "$win")" "Trafvex"
+geometry=$(xwininfo -id "$win")
+expect_equal "left" "$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")" 100
+expect_equal "top" "$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")" 100
+expect_equal "width" "$(awk '/Width:/ {print $2}' <<<"$geometry")" 900
+expect_equal "height" "$(awk '/Height:/ {print $2}' <<<"$geometry")" 400
+
+wait_for_colour 450 200 "$grey" "the first frame"
+# scene x y colour what
+while read -r x y r g b what; do
+    expect_colour "$x" "$y" "$r $g $b" "$what"
+done <<'TABLE'
+470   0   0   0   0   upper shoulder, between stripes
+ 82  25 255 255 255   upper shoulder stripe
+450  47 255 255 255   upper road edge
+450 100 128 128 128   road, top lane
+270 127 255 255   0   first dash column
+570 202 255 255   0   second dash column
+870 277 255 255   0   third dash column
+400 127 128 128 128   road between two dashes
+450 352 255 255 255   lower road edge
+ 82 374 255 255 255   lower shoulder stripe
+ 50  85 255  77   0   player car
+ 78  85 204 204 204   player car windshield
+TABLE
+sleep 1
+close_game
+expect_exit 0
+expect_sound music "the music"
+
+echo "== started from a folder without sounds"
+start_game "$scratch" silent
+wait_for_colour 450 200 "$grey" "the first frame"
+expect_colour 50 85 "255 77 0" "player car"
+sleep 1
+close_game
+expect_exit 0
+expect_silence silent
+
+finish

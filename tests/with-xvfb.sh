@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a command against a private Xvfb server, then stops the server.
+#
+#   with-xvfb.sh COMMAND [ARG...]
+#
+# Xvfb picks a free display itself (-displayfd), so tests can run side by side
+# and beside any other X server. The command's exit status is passed on.
+set -u
+dir=$(mktemp -d)
+xvfb=
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    fi
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+xvfb=$!
+for _ in $(seq 200); do
+    [ -s "$dir/display" ] && break
+    if ! kill -0 "$xvfb" 2>/dev/null; then
+        echo "with-xvfb: Xvfb did not start:" >&2
+        cat "$dir/log" >&2
+        exit 1
+    fi
+    sleep 0.05
+done
+if [ ! -s "$dir/display" ]; then
+    echo "with-xvfb: Xvfb gave no display number" >&2
+    exit 1
+fi
+DISPLAY=":$(head -n 1 "$dir/display")"
+export DISPLAY
+"$@"

@@ -1,0 +1,127 @@
+// Helpers for tests of the real binary: its window, its screenshots, its sound.
+//
+//   xtool close WINDOW        send WM_DELETE_WINDOW, as a window manager's close button does
+//   xtool pixel SHOT.xwd X Y  print the colour at (X, Y) of an xwd screenshot as "R G B"
+//   xtool peak SOUND.raw      print the loudest sample of raw signed 16-bit audio (0 to 32768)
+//
+// Screenshots come from xwd; reading them needs only the XWD header, so tests
+// need no image library.
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int closeWindow(const char* id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "xtool: cannot open display\n");
+        return 1;
+    }
+    const Window window = std::strtoul(id, nullptr, 0);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
+// Scales a masked channel to 0..255.
+unsigned channel(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) {
+        ++shift;
+    }
+    const uint32_t max = mask >> shift;
+    return static_cast<unsigned>(((pixel & mask) >> shift) * 255u / max);
+}
+
+int pixel(const char* path, int x, int y) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    if (file.size() < 100) {
+        std::fprintf(stderr, "xtool: %s is not an xwd file\n", path);
+        return 1;
+    }
+    auto field = [&](int i) { return bigEndian32(&file[4 * i]); };
+    const uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
+    const uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
+    const uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
+    if (format != 2 /* ZPixmap */ || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
+        std::fprintf(stderr, "xtool: unsupported xwd layout\n");
+        return 1;
+    }
+    if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width || static_cast<uint32_t>(y) >= height) {
+        std::fprintf(stderr, "xtool: (%d, %d) is outside the %ux%u shot\n", x, y, width, height);
+        return 1;
+    }
+    const size_t offset =
+        headerSize + size_t{colours} * 12 + size_t{bytesPerLine} * y + size_t{bitsPerPixel / 8} * x;
+    if (offset + bitsPerPixel / 8 > file.size()) {
+        std::fprintf(stderr, "xtool: %s is truncated\n", path);
+        return 1;
+    }
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < bitsPerPixel / 8; ++i) {
+        const uint32_t byte = file[offset + i];
+        value |= byteOrder == 0 /* LSBFirst */ ? byte << (8 * i)
+                                               : byte << (8 * (bitsPerPixel / 8 - 1 - i));
+    }
+    std::printf("%u %u %u\n", channel(value, red), channel(value, green), channel(value, blue));
+    return 0;
+}
+
+int peak(const char* path) {
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) {
+        std::perror(path);
+        return 1;
+    }
+    int loudest = 0;
+    unsigned char sample[2];
+    while (std::fread(sample, 1, 2, in) == 2) {
+        const int value = static_cast<int16_t>(sample[0] | sample[1] << 8);
+        loudest = std::max(loudest, std::abs(value));
+    }
+    std::fclose(in);
+    std::printf("%d\n", loudest);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "close" && argc == 3) {
+        return closeWindow(argv[2]);
+    }
+    if (command == "pixel" && argc == 5) {
+        return pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    }
+    if (command == "peak" && argc == 3) {
+        return peak(argv[2]);
+    }
+    std::fprintf(stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | peak SOUND.raw\n");
+    return 2;
+}

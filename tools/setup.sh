@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Sets Trafvex up on a Debian 12 machine: installs the Debian packages that are
+# missing (with sudo when not root), builds, then plays or tests.
+#
+#   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
+#   tools/setup.sh test                     build with gcc and clang, run every test
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-}
+[ $# -gt 0 ] && shift
+
+play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
+    libsdl2-mixer-dev)
+test_packages=("${play_packages[@]}" clang libgtest-dev libgmock-dev libbenchmark-dev
+    libx11-dev xvfb xdotool x11-apps x11-utils)
+
+install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "$mode" in
+play)
+    install_missing "${play_packages[@]}"
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DTRAFVEX_BENCHMARKS=OFF
+    cmake --build build/release -j "$jobs"
+    # The game finds its sounds in the folder it starts in.
+    cd build/release
+    exec ./trafvex "$@"
+    ;;
+test)
+    install_missing "${test_packages[@]}"
+    # Both compilers must build it without a warning.
+    CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
+    cmake --build build/clang -j "$jobs"
+    CXX=g++ cmake -S . -B build/test -DTRAFVEX_WERROR=ON
+    cmake --build build/test -j "$jobs"
+    ctest --test-dir build/test --output-on-failure -j "$jobs"
+    ;;
+*)
+    echo "usage: $0 play [TOOLKIT OPTIONS] | test" >&2
+    exit 2
+    ;;
+esac
