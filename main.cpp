@@ -4,6 +4,8 @@
 // over to the toolkit's event loop; from then on the game lives in callbacks.
 #include "draw/scene.h"
 #include "platform/sound.h"
+#include "race/controls.h"
+#include "race/tick.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
     glutCreateWindow("Trafvex");
     init();
     glutDisplayFunc(drawList);
+    glutSpecialFunc(keyboardAction);
+    glutMouseFunc(mouseAction);
+    // The first tick; the first frame's start lights normally outlast it.
+    glutTimerFunc(100, update, 0);
     glutMainLoop();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -54,7 +55,26 @@ SDL_RWops* openRegularFile(const char* name) {
     return stream;
 }
 
+void ignoreMessage(void*, int, SDL_LogPriority, const char*) {}
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// The game reports nothing, and neither may the libraries under it: SDL logs
+// to stderr by default, and ALSA prints several lines for every missing card.
+// ALSA's handler is set through the same shared library that SDL loads, if it
+// is there at all.
+void silenceLibraries() {
+    SDL_LogSetOutputFunction(ignoreMessage, nullptr);
+    if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+            set(ignoreAlsaMessage);
+        }
+    }
+}
+
 bool openAudio() {
+    silenceLibraries();
     // SDL would otherwise turn Ctrl+C and SIGTERM into quit events that
     // nobody reads, and the game could no longer be stopped from a terminal.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

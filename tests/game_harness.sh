@@ -33,13 +33,23 @@ expect_equal() { # what actual expected
     if [ "$2" = "$3" ]; then pass "$1 is $3"; else fail "$1 is '$2', expected '$3'"; fi
 }
 
-# start_game DIR NAME: starts the game in DIR, its sound going to $scratch/NAME.raw
-# through SDL's disk driver, and waits for its window.
+# start_game DIR NAME [X Y "R G B" WHAT]: starts the game in DIR, its sound
+# going to $scratch/NAME.raw through SDL's disk driver, and waits for its
+# window. With a pixel and a colour, it stops the game (SIGSTOP) the moment that
+# pixel shows the colour, so that the next screenshot shows that very frame
+# before the next few ticks move anything; thaw lets the game go on.
 start_game() {
     local dir=$1 name=$2
     (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" exec "$game") \
         2>"$scratch/$name.err" &
     pid=$!
+    if [ $# -gt 2 ]; then
+        if "$xtool" freeze Trafvex "$3" "$4" $5 "$pid"; then
+            pass "$6 is on screen"
+        else
+            fail "$6 never showed"
+        fi
+    fi
     win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
     if [ -z "$win" ]; then
         fail "no window appeared"
@@ -83,6 +93,8 @@ wait_for_colour() { # x y "r g b" what: polls screenshots for up to 20 s
     fail "$4 never showed: ($1, $2) stayed $seen"
     return 1
 }
+
+thaw() { kill -CONT "$pid"; }
 
 # close_game: the window manager's close button, then the exit status in $status.
 close_game() {

@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_harness.sh"
 
 echo "== started from the build folder, with its sounds"
-start_game "$(dirname "$game")" music
+# The first frame, stopped before the road moves: the scene at its start.
+start_game "$(dirname "$game")" music 450 100 "$grey" "the first frame"
 expect_equal "title" "$(xdotool getwindowname "$win")" "Trafvex"
 geometry=$(xwininfo -id "$win")
 expect_equal "left" "$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")" 100
@@ -18,7 +19,6 @@ expect_equal "top" "$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")" 
 expect_equal "width" "$(awk '/Width:/ {print $2}' <<<"$geometry")" 900
 expect_equal "height" "$(awk '/Height:/ {print $2}' <<<"$geometry")" 400
 
-wait_for_colour 450 200 "$grey" "the first frame"
 # scene x y colour what
 while read -r x y r g b what; do
     expect_colour "$x" "$y" "$r $g $b" "$what"
@@ -36,6 +36,7 @@ done <<'TABLE'
  50  85 255  77   0   player car
  78  85 204 204 204   player car windshield
 TABLE
+thaw
 sleep 1
 close_game
 expect_exit 0

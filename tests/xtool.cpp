@@ -2,13 +2,22 @@
 //
 //   xtool close WINDOW        send WM_DELETE_WINDOW, as a window manager's close button does
 //   xtool pixel SHOT.xwd X Y  print the colour at (X, Y) of an xwd screenshot as "R G B"
+//   xtool freeze TITLE X Y R G B PID
+//                             stop process PID (SIGSTOP) the moment the pixel (X, Y) of
+//                             the window titled TITLE
+//                             shows the colour R G B (each channel within 6)
 //   xtool peak SOUND.raw      print the loudest sample of raw signed 16-bit audio (0 to 32768)
 //
 // Screenshots come from xwd; reading them needs only the XWD header, so tests
 // need no image library.
+#include "xwindow.h"
 #include <X11/Xlib.h>
 
+#include <X11/Xutil.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +25,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,12 +50,8 @@ int closeWindow(const char* id) {
     return 0;
 }
 
-uint32_t bigEndian32(const unsigned char* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 // Scales a masked channel to 0..255.
-unsigned channel(uint32_t pixel, uint32_t mask) {
+unsigned channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) {
         return 0;
     }
@@ -52,8 +59,51 @@ unsigned channel(uint32_t pixel, uint32_t mask) {
     while (((mask >> shift) & 1u) == 0) {
         ++shift;
     }
-    const uint32_t max = mask >> shift;
+    const unsigned long max = mask >> shift;
     return static_cast<unsigned>(((pixel & mask) >> shift) * 255u / max);
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+bool near(unsigned a, unsigned b) {
+    return (a > b ? a - b : b - a) <= 6;
+}
+
+// Waits for the window, then polls its pixel about every millisecond, so that
+// the process is stopped within a frame or two of the colour showing: a
+// screenshot taken then shows that very frame.
+int freeze(const char* title, int x, int y, const unsigned expected[3], pid_t pid) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fprintf(stderr, "xtool: cannot open display\n");
+        return 1;
+    }
+    XSetErrorHandler(ignoreXErrors); // the window may vanish or not be viewable yet
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    Window window = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (window == 0) {
+            window = findWindow(display, DefaultRootWindow(display), title);
+        }
+        unsigned seen[3];
+        if (window != 0 && readPixel(display, window, x, y, seen) && near(seen[0], expected[0]) &&
+            near(seen[1], expected[1]) && near(seen[2], expected[2])) {
+            kill(pid, SIGSTOP);
+            XCloseDisplay(display);
+            return 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    XCloseDisplay(display);
+    std::fprintf(stderr, "xtool: (%d, %d) never showed %u %u %u\n", x, y, expected[0], expected[1],
+                 expected[2]);
+    return 1;
+}
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
 int pixel(const char* path, int x, int y) {
@@ -119,9 +169,16 @@ int main(int argc, char** argv) {
     if (command == "pixel" && argc == 5) {
         return pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     }
+    if (command == "freeze" && argc == 9) {
+        const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
+                                 static_cast<unsigned>(std::atoi(argv[6])),
+                                 static_cast<unsigned>(std::atoi(argv[7]))};
+        return freeze(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb, std::atoi(argv[8]));
+    }
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
-    std::fprintf(stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | peak SOUND.raw\n");
+    std::fprintf(stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | freeze TITLE X Y R G B "
+                         "PID | peak SOUND.raw\n");
     return 2;
 }
