@@ -143,3 +143,17 @@ finish() {
     echo "$failures failed"
     exit 1
 }
+
+# Colours of the scene, as the screen shows them.
+yellow="255 255 0"
+red="255 0 0"
+orange="255 77 0"
+
+# stop_and_shot: stops the game and takes a screenshot of the frame it shows.
+stop_and_shot() {
+    kill -STOP "$pid"
+    sleep 0.05 # let the X server finish what the game sent before it stopped
+    shot
+}
+
+runs() { "$xtool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"

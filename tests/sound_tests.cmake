@@ -1,0 +1,31 @@
+# The sound layer, heard through SDL's own audio drivers: "disk" records what a
+# player would hear, "dummy" plays into nothing, and a driver that does not
+# exist stands for a machine without sound. A process opens the device once,
+# so each driver's tests run in a process of their own.
+add_executable(sound_exit_helper sound_exit_helper.cpp sound_listen.cpp)
+target_link_libraries(sound_exit_helper PRIVATE platform_sound)
+
+add_executable(sound_test sound_test.cpp sound_listen.cpp sound_child.cpp)
+target_link_libraries(sound_test PRIVATE platform_sound GTest::gtest_main)
+target_compile_definitions(
+    sound_test PRIVATE MAKE_SOUNDS="$<TARGET_FILE:make_sounds>"
+                       SOUND_EXIT_HELPER="$<TARGET_FILE:sound_exit_helper>"
+                       GAME_SONG="${PROJECT_BINARY_DIR}/song2.wav")
+add_dependencies(sound_test make_sounds sound_exit_helper sounds)
+
+# sound_entry(NAME FILTER [VARIABLE=value...]): one ctest entry, running the
+# tests FILTER selects with the environment given.
+function(sound_entry name filter)
+    add_test(NAME ${name} COMMAND sound_test --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 120)
+endfunction()
+
+set(SOUND_RECORDINGS ${CMAKE_CURRENT_BINARY_DIR})
+sound_entry(sound_timeline SoundTimeline.* SDL_AUDIODRIVER=disk
+            SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_timeline.raw)
+sound_entry(sound_file_kinds SoundFileKinds.* SDL_AUDIODRIVER=disk
+            SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_file_kinds.raw)
+sound_entry(sound_dummy SoundSilent.* SDL_AUDIODRIVER=dummy)
+sound_entry(sound_no_device SoundSilent.* SDL_AUDIODRIVER=no_such_driver)
+# Each ending runs the helper under every driver itself.
+sound_entry(sound_exit SoundExit.*)

@@ -6,6 +6,9 @@
 //                             stop process PID (SIGSTOP) the moment the pixel (X, Y) of
 //                             the window titled TITLE
 //                             shows the colour R G B (each channel within 6)
+//   xtool runs SHOT.xwd row|column N R G B
+//                             print the stretches of scene row (or column) N that show
+//                             R G B, as START-END pairs (END exclusive), or "none"
 //   xtool peak SOUND.raw      print the loudest sample of raw signed 16-bit audio (0 to 32768)
 //
 // Screenshots come from xwd; reading them needs only the XWD header, so tests
@@ -106,39 +109,97 @@ uint32_t bigEndian32(const unsigned char* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
 
+// An xwd screenshot of the root window, read whole.
+class Shot {
+  public:
+    bool load(const char* path) {
+        std::ifstream in(path, std::ios::binary);
+        file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (file_.size() < 100) {
+            std::fprintf(stderr, "xtool: %s is not an xwd file\n", path);
+            return false;
+        }
+        const uint32_t format = field(2), bitsPerPixel = field(11);
+        if (format != 2 /* ZPixmap */ || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
+            std::fprintf(stderr, "xtool: unsupported xwd layout\n");
+            return false;
+        }
+        const size_t end = field(0) + size_t{field(19)} * 12 + size_t{field(12)} * field(5);
+        if (end > file_.size()) {
+            std::fprintf(stderr, "xtool: %s is truncated\n", path);
+            return false;
+        }
+        return true;
+    }
+
+    bool contains(int x, int y) const {
+        return x >= 0 && y >= 0 && static_cast<uint32_t>(x) < field(4) &&
+               static_cast<uint32_t>(y) < field(5);
+    }
+
+    // The screen pixel (x, y) as 0..255 channels.
+    void colour(int x, int y, unsigned rgb[3]) const {
+        const uint32_t bytes = field(11) / 8;
+        const size_t offset =
+            field(0) + size_t{field(19)} * 12 + size_t{field(12)} * y + size_t{bytes} * x;
+        unsigned long value = 0;
+        for (uint32_t i = 0; i < bytes; ++i) {
+            const unsigned long byte = file_[offset + i];
+            value |= field(7) == 0 /* LSBFirst */ ? byte << (8 * i) : byte << (8 * (bytes - 1 - i));
+        }
+        rgb[0] = channel(value, field(14));
+        rgb[1] = channel(value, field(15));
+        rgb[2] = channel(value, field(16));
+    }
+
+  private:
+    uint32_t field(int i) const { return bigEndian32(&file_[4 * i]); }
+    std::vector<unsigned char> file_;
+};
+
 int pixel(const char* path, int x, int y) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    if (file.size() < 100) {
-        std::fprintf(stderr, "xtool: %s is not an xwd file\n", path);
+    Shot shot;
+    if (!shot.load(path)) {
         return 1;
     }
-    auto field = [&](int i) { return bigEndian32(&file[4 * i]); };
-    const uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
-    const uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
-    const uint32_t red = field(14), green = field(15), blue = field(16), colours = field(19);
-    if (format != 2 /* ZPixmap */ || (bitsPerPixel != 32 && bitsPerPixel != 24)) {
-        std::fprintf(stderr, "xtool: unsupported xwd layout\n");
+    if (!shot.contains(x, y)) {
+        std::fprintf(stderr, "xtool: (%d, %d) is outside the shot\n", x, y);
         return 1;
     }
-    if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width || static_cast<uint32_t>(y) >= height) {
-        std::fprintf(stderr, "xtool: (%d, %d) is outside the %ux%u shot\n", x, y, width, height);
+    unsigned rgb[3];
+    shot.colour(x, y, rgb);
+    std::printf("%u %u %u\n", rgb[0], rgb[1], rgb[2]);
+    return 0;
+}
+
+// The game's window sits at (100, 100) on the screen; its scene is 900 x 400.
+int runs(const char* path, bool row, int n, const unsigned expected[3]) {
+    Shot shot;
+    if (!shot.load(path)) {
         return 1;
     }
-    const size_t offset =
-        headerSize + size_t{colours} * 12 + size_t{bytesPerLine} * y + size_t{bitsPerPixel / 8} * x;
-    if (offset + bitsPerPixel / 8 > file.size()) {
-        std::fprintf(stderr, "xtool: %s is truncated\n", path);
-        return 1;
+    const int length = row ? 900 : 400;
+    int begin = -1;
+    std::string out;
+    for (int i = 0; i <= length; ++i) {
+        bool match = false;
+        if (i < length) {
+            const int x = (row ? i : n) + 100, y = (row ? n : i) + 100;
+            unsigned rgb[3] = {0, 0, 0};
+            if (shot.contains(x, y)) {
+                shot.colour(x, y, rgb);
+            }
+            match = near(rgb[0], expected[0]) && near(rgb[1], expected[1]) &&
+                    near(rgb[2], expected[2]);
+        }
+        if (match && begin < 0) {
+            begin = i;
+        } else if (!match && begin >= 0) {
+            out += (out.empty() ? "" : " ") + std::to_string(begin) + "-" + std::to_string(i);
+            begin = -1;
+        }
     }
-    uint32_t value = 0;
-    for (uint32_t i = 0; i < bitsPerPixel / 8; ++i) {
-        const uint32_t byte = file[offset + i];
-        value |= byteOrder == 0 /* LSBFirst */ ? byte << (8 * i)
-                                               : byte << (8 * (bitsPerPixel / 8 - 1 - i));
-    }
-    std::printf("%u %u %u\n", channel(value, red), channel(value, green), channel(value, blue));
+    std::printf("%s\n", out.empty() ? "none" : out.c_str());
     return 0;
 }
 
@@ -174,6 +235,12 @@ int main(int argc, char** argv) {
                                  static_cast<unsigned>(std::atoi(argv[6])),
                                  static_cast<unsigned>(std::atoi(argv[7]))};
         return freeze(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb, std::atoi(argv[8]));
+    }
+    if (command == "runs" && argc == 8) {
+        const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
+                                 static_cast<unsigned>(std::atoi(argv[6])),
+                                 static_cast<unsigned>(std::atoi(argv[7]))};
+        return runs(argv[2], std::string(argv[3]) == "row", std::atoi(argv[4]), rgb);
     }
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
