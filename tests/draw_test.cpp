@@ -3,6 +3,7 @@
 #include "draw/scene.h"
 #include "probe.h"
 #include "race/world.h"
+#include "test_window.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
@@ -22,25 +23,7 @@ constexpr Rgb glass{0.8f, 0.8f, 0.8f};
 
 class SceneTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        int argc = 1;
-        char name[] = "draw_test";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
-        glutInitWindowPosition(100, 100);
-        glutInitWindowSize(900, 400);
-        glutCreateWindow("draw_test");
-        // The scene space the game sets up at start: 900 x 400, y downward.
-        glClearColor(0, 0, 0, 0);
-        glMatrixMode(GL_PROJECTION);
-        gluOrtho2D(0, 900, 400, 0);
-        // Let the window be mapped and exposed before anything is read back.
-        glutDisplayFunc([] {});
-        for (int i = 0; i < 20; ++i) {
-            glutMainLoopEvent();
-        }
-    }
+    static void SetUpTestSuite() { openSceneWindow("draw_test"); }
 
     void SetUp() override {
         saved = {lanePixel1,   lanePixel2,   lanePixel3,   yMin,         yMax,

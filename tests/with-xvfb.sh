@@ -17,7 +17,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 2048x1152x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 xvfb=$!
 for _ in $(seq 200); do
     [ -s "$dir/display" ] && break

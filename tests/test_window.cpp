@@ -1,0 +1,54 @@
+#include "test_window.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <GL/glx.h>
+#include <X11/Xutil.h>
+
+void pumpEvents() {
+    for (int i = 0; i < 20; ++i) {
+        glutMainLoopEvent();
+    }
+}
+
+void openSceneWindow(const char* title) {
+    static bool open = false; // one window serves every suite of a test program
+    if (open) {
+        return;
+    }
+    open = true;
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
+    glutInitWindowPosition(100, 100);
+    glutInitWindowSize(900, 400);
+    glutCreateWindow(title);
+    glClearColor(0, 0, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+    gluOrtho2D(0, 900, 400, 0);
+    glutDisplayFunc([] {});
+    pumpEvents();
+}
+
+Picture onScreen(int width, int height) {
+    // The same connection the drawing goes through, so everything flushed
+    // before this call has reached the server first.
+    Display* display = glXGetCurrentDisplay();
+    XSync(display, False);
+    XImage* image =
+        XGetImage(display, glXGetCurrentDrawable(), 0, 0, width, height, AllPlanes, ZPixmap);
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    for (int row = 0; row < height; ++row) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, height - 1 - row);
+            unsigned char* out = &rgb[(static_cast<size_t>(row) * width + x) * 3];
+            out[0] = static_cast<unsigned char>((pixel & image->red_mask) >> 16);
+            out[1] = static_cast<unsigned char>((pixel & image->green_mask) >> 8);
+            out[2] = static_cast<unsigned char>(pixel & image->blue_mask);
+        }
+    }
+    XDestroyImage(image);
+    return Picture(width, height, std::move(rgb));
+}
