@@ -73,6 +73,36 @@ void silenceLibraries() {
     }
 }
 
+// SDL keeps a sound's channel count in a byte and divides by it while
+// Mix_LoadMUS sets up the conversion, so a WAV whose "fmt " chunk claims 0
+// channels (or any multiple of 256) kills the whole game with SIGFPE. Such a
+// file is refused here, before the mixer sees it. The chunks are walked the
+// way the mixer walks them: no padding after odd lengths, a zero length ends
+// the walk, and the last "fmt " chunk is the one that counts. Leaves the
+// stream at its start.
+bool channelCountFits(SDL_RWops* stream) {
+    constexpr Uint32 formatChunk = 0x20746d66; // "fmt ", read little-endian
+    Uint16 channels = 1;
+    if (SDL_RWseek(stream, 12, RW_SEEK_SET) == 12) { // past "RIFF", its length, "WAVE"
+        for (;;) {
+            const Uint32 type = SDL_ReadLE32(stream);
+            Sint64 length = SDL_ReadLE32(stream);
+            if (length == 0) {
+                break; // also the end of the file
+            }
+            if (type == formatChunk && length >= 16) {
+                SDL_ReadLE16(stream); // the format code
+                channels = SDL_ReadLE16(stream);
+                length -= 4;
+            }
+            if (SDL_RWseek(stream, length, RW_SEEK_CUR) < 0) {
+                break;
+            }
+        }
+    }
+    return SDL_RWseek(stream, 0, RW_SEEK_SET) == 0 && channels % 256 != 0;
+}
+
 bool openAudio() {
     silenceLibraries();
     // SDL would otherwise turn Ctrl+C and SIGTERM into quit events that
@@ -114,7 +144,11 @@ bool openAudio() {
             continue;
         }
         if (SDL_RWops* stream = openRegularFile(name)) {
-            music = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
+            if (channelCountFits(stream)) {
+                music = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
+            } else {
+                SDL_RWclose(stream);
+            }
         }
         // One loop means: play through once.
         if (music != nullptr && Mix_PlayMusic(music, 1) != 0) {

@@ -28,18 +28,28 @@ opponent_back() {
     echo none
 }
 
+# together FROM DASHES: the three dash columns are 300 apart and at most
+# FROM pixels left of their start positions (240, 540, 840).
+together() {
+    local a b c
+    read -r a b c <<<"$2"
+    [ -n "$c" ] && [ $((540 - b)) -eq $((240 - a)) ] && [ $((840 - c)) -eq $((240 - a)) ] &&
+        [ $((240 - a)) -ge 0 ] && [ $((240 - a)) -le "$1" ]
+}
+
 echo "== the road scrolls"
 shot
-expect_equal "dashes at the start" "$(dash_starts)" "240 540 840 "
+# Stopped within a tick or two of the first frame.
+first=$(dash_starts)
+if together 3 "$first"; then pass "dashes at their start ($first)"; else fail "dashes at '$first' at the start"; fi
 thaw
 sleep 0.5
 stop_and_shot
 moved=$(dash_starts)
-read -r a b c <<<"$moved"
-if [ "$a" -lt 240 ] && [ $((240 - a)) -eq $((540 - b)) ] && [ $((540 - b)) -eq $((840 - c)) ]; then
-    pass "the three dash columns moved left together, by $((240 - a))"
+if together 100 "$moved" && [ "${moved%% *}" -lt "${first%% *}" ]; then
+    pass "the three dash columns moved left together ($moved)"
 else
-    fail "dashes at '$moved' after half a second"
+    fail "dashes at '$moved' half a second later"
 fi
 thaw
 
@@ -88,25 +98,45 @@ car_top() {
     echo "${found%%-*}"
 }
 
+# car_reaches TOP: polls until the car's top edge is TOP, for up to 10 s (a
+# collision on the way pauses the game for a crash interlude).
+car_reaches() {
+    local i top
+    for i in $(seq 40); do
+        top=$(car_top)
+        [ "$top" = "$1" ] && break
+        sleep 0.25
+    done
+    echo "$top"
+}
+
 echo "== the mouse buttons steer the car"
+# Where the car goes, three or more lanes of opponents cross its path; a
+# collision costs a life and pauses the game, but this test takes at most
+# two: the game goes on.
+close_game
+expect_exit 0
+start_game "$scratch" steering 450 100 "$grey" "a new game's first frame"
+thaw
+xdotool mousemove --window "$win" 450 200
 xdotool mousedown 3
-sleep 1.5
-expect_equal "car top after holding the right button" "$(car_top)" 308
-sleep 0.3
-expect_equal "car top while still holding it at the edge" "$(car_top)" 308
-xdotool mouseup 3
-xdotool mousedown 1
-sleep 1.5
-expect_equal "car top after holding the left button" "$(car_top)" 53
-xdotool mouseup 1
-xdotool mousedown 3
-sleep 0.3
+sleep 0.2
 xdotool mouseup 3
 sleep 0.2 # let the game take the release
 stopped=$(car_top)
 sleep 0.3
 expect_equal "car top a moment after the release" "$(car_top)" "$stopped"
-if [ "$stopped" -gt 53 ]; then pass "the car moved down while the button was held"; else fail "the car did not move"; fi
+if [ "$stopped" -gt 65 ]; then pass "the car moved down while the button was held"; else fail "the car did not move"; fi
+xdotool mousedown 3
+expect_equal "car top while holding the right button" "$(car_reaches 308)" 308
+sleep 0.3
+expect_equal "car top while still holding it at the edge" "$(car_top)" 308
+xdotool mouseup 3
+xdotool mousedown 1
+expect_equal "car top while holding the left button" "$(car_reaches 53)" 53
+sleep 0.3
+expect_equal "car top while still holding it at the edge" "$(car_top)" 53
+xdotool mouseup 1
 
 close_game
 expect_exit 0

@@ -9,6 +9,7 @@ pid=
 win=
 failures=0
 grey="128 128 128"
+game_args=() # options for the game's command line
 
 cleanup_harness() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -40,7 +41,7 @@ expect_equal() { # what actual expected
 # before the next few ticks move anything; thaw lets the game go on.
 start_game() {
     local dir=$1 name=$2
-    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" exec "$game") \
+    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" exec "$game" "${game_args[@]}") \
         2>"$scratch/$name.err" &
     pid=$!
     if [ $# -gt 2 ]; then

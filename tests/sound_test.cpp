@@ -274,18 +274,14 @@ TEST(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     ASSERT_TRUE(writeFile(scratch.path("empty.wav"), ""));
     ASSERT_TRUE(writeFile(scratch.path("truncated.wav"),
                           wavHeader(pcm, 100u << 20) + samples.substr(0, 26460))); // 0.3 s
-    WavFormat unknownCode = pcm;
-    unknownCode.code = 0x1234;
-    ASSERT_TRUE(writeFile(scratch.path("unknown_code.wav"),
-                          wavHeader(unknownCode, halfSecond.size()) + halfSecond));
-    WavFormat noChannels = pcm;
-    noChannels.channels = 0;
-    ASSERT_TRUE(writeFile(scratch.path("no_channels.wav"),
-                          wavHeader(noChannels, halfSecond.size()) + halfSecond));
-    WavFormat absurdRate = pcm;
-    absurdRate.rate = 4000000000u;
-    ASSERT_TRUE(writeFile(scratch.path("absurd_rate.wav"),
-                          wavHeader(absurdRate, halfSecond.size()) + halfSecond));
+    // Half a second of the H tone under a header that is wrong in one way.
+    const auto writeMalformed = [&](const char* file, const WavFormat& format) {
+        return writeFile(scratch.path(file), wavHeader(format, halfSecond.size()) + halfSecond);
+    };
+    ASSERT_TRUE(writeMalformed("unknown_code.wav", {0x1234}));
+    ASSERT_TRUE(writeMalformed("no_channels.wav", {1, 0}));
+    ASSERT_TRUE(writeMalformed("256_channels.wav", {1, 256})); // SDL keeps the count in a byte
+    ASSERT_TRUE(writeMalformed("absurd_rate.wav", {1, 1, 4000000000u}));
     ASSERT_TRUE(writeFile(scratch.path("garbage.wav"), garbage(4096)));
     // 500 MB that start with the H tone and go on in silence: played only if
     // it is streamed, not loaded whole.
@@ -308,6 +304,7 @@ TEST(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
         {"truncated WAV", scratch.path("truncated.wav"), false, "H_"},
         {"unknown format code", scratch.path("unknown_code.wav"), false, "_"},
         {"zero channels", scratch.path("no_channels.wav"), false, "_"},
+        {"256 channels", scratch.path("256_channels.wav"), false, "_"},
         {"absurd sample rate", scratch.path("absurd_rate.wav"), false, "_"},
         {"garbage bytes", scratch.path("garbage.wav"), false, "_"},
         {"500 MB WAV", scratch.path("huge.wav"), false, "H", 'H'},
@@ -354,17 +351,16 @@ TEST(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
         ASSERT_LT(from, to);
         ASSERT_LE(to, score.size());
         const std::string afterCase = score.substr(from, to - from);
-        size_t unclear = 0;
-        size_t required = 0;
-        for (char letter : afterCase) {
-            unclear += letter == '?';
-            required += letter == test.required;
-            EXPECT_TRUE(letter == '?' || test.allowed.find(letter) != std::string::npos)
-                << "heard '" << letter << "' in " << afterCase << " (allowed: " << test.allowed
-                << ")";
-        }
+        // '?' is a window in which one sound gives way to another.
+        const size_t unclear =
+            static_cast<size_t>(std::count(afterCase.begin(), afterCase.end(), '?'));
+        const size_t unexpected = afterCase.find_first_not_of(test.allowed + '?');
+        EXPECT_EQ(unexpected, std::string::npos)
+            << "heard " << afterCase << ", allowed: " << test.allowed;
         EXPECT_LE(unclear, 2u) << afterCase;
         if (test.required != '\0') {
+            const size_t required =
+                static_cast<size_t>(std::count(afterCase.begin(), afterCase.end(), test.required));
             EXPECT_GE(required * 2, afterCase.size()) << afterCase;
         }
 

@@ -6,13 +6,19 @@
 //                             stop process PID (SIGSTOP) the moment the pixel (X, Y) of
 //                             the window titled TITLE
 //                             shows the colour R G B (each channel within 6)
+//   xtool wait TITLE X Y R G B
+//                             the same without stopping anything: wait for the colour
 //   xtool runs SHOT.xwd row|column N R G B
 //                             print the stretches of scene row (or column) N that show
 //                             R G B, as START-END pairs (END exclusive), or "none"
+//   xtool tones SOUND.raw L=HZ...
+//                             print what a recording of SDL's disk driver played, one
+//                             letter L per test tone heard and '_' per silence, in order
 //   xtool peak SOUND.raw      print the loudest sample of raw signed 16-bit audio (0 to 32768)
 //
 // Screenshots come from xwd; reading them needs only the XWD header, so tests
 // need no image library.
+#include "sound_listen.h"
 #include "xwindow.h"
 #include <X11/Xlib.h>
 
@@ -93,7 +99,9 @@ int freeze(const char* title, int x, int y, const unsigned expected[3], pid_t pi
         unsigned seen[3];
         if (window != 0 && readPixel(display, window, x, y, seen) && near(seen[0], expected[0]) &&
             near(seen[1], expected[1]) && near(seen[2], expected[2])) {
-            kill(pid, SIGSTOP);
+            if (pid > 0) {
+                kill(pid, SIGSTOP);
+            }
             XCloseDisplay(display);
             return 0;
         }
@@ -189,8 +197,8 @@ int runs(const char* path, bool row, int n, const unsigned expected[3]) {
             if (shot.contains(x, y)) {
                 shot.colour(x, y, rgb);
             }
-            match = near(rgb[0], expected[0]) && near(rgb[1], expected[1]) &&
-                    near(rgb[2], expected[2]);
+            match =
+                near(rgb[0], expected[0]) && near(rgb[1], expected[1]) && near(rgb[2], expected[2]);
         }
         if (match && begin < 0) {
             begin = i;
@@ -220,6 +228,19 @@ int peak(const char* path) {
     return 0;
 }
 
+int tones(const char* path, int count, char** specs) {
+    std::vector<listen::Tone> known;
+    for (int i = 0; i < count; ++i) {
+        if (std::strlen(specs[i]) < 3 || specs[i][1] != '=') {
+            std::fprintf(stderr, "xtool: a tone is LETTER=HZ, not %s\n", specs[i]);
+            return 2;
+        }
+        known.push_back({specs[i][0], std::atof(specs[i] + 2)});
+    }
+    std::printf("%s\n", listen::letters(listen::timeline(listen::score(path, known))).c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,11 +257,20 @@ int main(int argc, char** argv) {
                                  static_cast<unsigned>(std::atoi(argv[7]))};
         return freeze(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb, std::atoi(argv[8]));
     }
+    if (command == "wait" && argc == 8) {
+        const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
+                                 static_cast<unsigned>(std::atoi(argv[6])),
+                                 static_cast<unsigned>(std::atoi(argv[7]))};
+        return freeze(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb, 0);
+    }
     if (command == "runs" && argc == 8) {
         const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
                                  static_cast<unsigned>(std::atoi(argv[6])),
                                  static_cast<unsigned>(std::atoi(argv[7]))};
         return runs(argv[2], std::string(argv[3]) == "row", std::atoi(argv[4]), rgb);
+    }
+    if (command == "tones" && argc >= 4) {
+        return tones(argv[2], argc - 3, argv + 3);
     }
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# A whole game of the real binary, played with real X input: the lanes come
+# from the C library's unseeded generator, the same every run (bottom lane,
+# then the third, the second, the bottom, the second, the bottom, ...). So
+# holding the right mouse button from the start takes the car to the bottom
+# lane and keeps it there, where the first, fourth and sixth opponents hit it:
+# two crash interludes, then the game-over screen and the end.
+#
+# Looked at through screenshots of the screens that stand still (the lights,
+# the interludes, the game-over screen) and of the status line, and listened to through SDL's disk driver, with test
+# tones of distinct pitches in place of the game's sounds. Started with
+# -gldebug, so that the toolkit reports any OpenGL error.
+#
+#   game_test.sh GAME XTOOL MAKE_SOUNDS     (with DISPLAY set, e.g. by with-xvfb.sh)
+set -u
+game=$1
+xtool=$2
+make_sounds=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game_harness.sh"
+green="0 255 0"
+black="0 0 0"
+
+folder=$scratch/game
+mkdir -p "$folder"
+"$make_sounds" --tone 440 60 "$folder/song2.wav"
+"$make_sounds" --tone 1000 0.5 "$folder/car_crash.wav"
+"$make_sounds" --tone 1500 1.5 "$folder/gameover.wav"
+
+# red_in ROW FROM TO / green_in ...: the row shows that colour between FROM and TO.
+colour_in() {
+    local found
+    for found in $(runs row "$2" $1); do
+        [ "$found" = none ] && return 1
+        local begin=${found%-*} end=${found#*-}
+        [ "$end" -gt "$3" ] && [ "$begin" -lt "$4" ] && return 0
+    done
+    return 1
+}
+expect_text() { # colour row from to what
+    if colour_in "$1" "$2" "$3" "$4"; then pass "$5"; else fail "$5 not shown"; fi
+}
+
+# The headlines are looked for on their bottom rows, between the second lane
+# and the dashes below it, where no opponent ever drives: the opponents are
+# red too.
+#
+# shown_at X Y COLOUR WHAT: waits for the pixel to show the colour, then takes
+# a screenshot a moment later, when the whole frame has reached the screen.
+# Every screen looked at here stands still for a second or more.
+shown_at() {
+    if "$xtool" wait Trafvex "$1" "$2" $3; then
+        pass "$4 is on screen"
+        sleep 0.1
+        shot
+    else
+        fail "$4 never showed"
+        finish
+    fi
+}
+
+echo "== the start lights"
+game_args=(-gldebug)
+start_game "$folder" game
+shown_at 400 200 "$red" "the red light"
+expect_colour 440 200 "$black" "no yellow light yet"
+# Press now: the game takes the button after the lights, before its first tick.
+xdotool mousemove --window "$win" 450 200 mousedown 3
+shown_at 440 200 "$yellow" "the yellow light"
+expect_colour 400 200 "$red" "the red light beside it"
+expect_colour 480 200 "$black" "no green light yet"
+shown_at 480 200 "$green" "the green lights"
+expect_colour 400 200 "$green" "the first light turned green"
+expect_colour 440 200 "$green" "the second light turned green"
+
+echo "== the race"
+shown_at 450 100 "$grey" "the road"
+expect_text "$green" 385 10 70 "\"Score: \""
+expect_text "$red" 385 100 140 "the score"
+expect_text "$green" 385 200 245 "\"Lives: \""
+expect_text "$red" 385 250 265 "the lives"
+expect_text "$green" 385 400 460 "\"Speed: \""
+expect_text "$red" 385 470 485 "the speed"
+
+lives_shown=()
+for crash in 1 2; do
+    echo "== crash interlude $crash"
+    shown_at 401 198 "$red" "\"Learn to Drive!!\""
+    expect_colour 450 100 "$grey" "the scene behind it"
+    expect_text "$red" 192 401 525 "the whole headline"
+    expect_text "$green" 243 351 433 "\"Lives Left: \""
+    expect_text "$red" 243 500 515 "the lives left"
+    lives_shown+=("$(runs row 243 $red)")
+    # Until the message is gone, so that the next look is at the next interlude.
+    shown_at 401 198 "$grey" "the race again"
+done
+if [ "${lives_shown[0]}" != "${lives_shown[1]}" ]; then
+    pass "the two interludes show different lives left"
+else
+    fail "both interludes show the same lives left"
+fi
+
+echo "== game over"
+shown_at 405 199 "$red" "\"Game Over!!\""
+expect_colour 450 100 "$black" "the scene gone"
+expect_text "$red" 192 401 503 "the whole headline"
+expect_text "$green" 243 351 446 "\"Final Score: \""
+expect_text "$red" 243 500 520 "the final score"
+xdotool mouseup 3
+wait_for_exit
+expect_exit 0
+
+heard=$("$xtool" tones "$scratch/game.raw" M=440 C=1000 G=1500 | tr -d _)
+expect_equal "the sounds in order (Music, Crash, Game over)" "$heard" "MCMCMG"
+if grep -qi "error" "$scratch/game.err"; then
+    fail "the toolkit reported: $(head -n 3 "$scratch/game.err")"
+else
+    pass "no OpenGL error reported"
+fi
+finish
