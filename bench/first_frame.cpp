@@ -5,12 +5,14 @@
 //
 // Starts COMMAND N times (default 5). Each time, it polls the X server about
 // every millisecond for a viewable window titled NAME (default "Trafvex")
-// that shows anything but black where the first frame draws: its first frame. It then waits
+// that shows anything but black in its middle row or the row a quarter down,
+// where the first frame draws: its first frame. It then waits
 // SECONDS (default 2), reads the process's resident memory, and stops it.
 // Prints each run and the medians.
 #include "xwindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,18 +35,25 @@ int ignoreXErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
-// The first frame has something at one of these: the first start light at
-// (400, 200) of the 900 x 400 scene, or the road at (450, 100).
+// The first frame has something other than black in the window's middle
+// row (the first start light, or the bare loop's bar) or in the row a quarter
+// down (the road).
 bool firstFrameShows(Display* display, Window window) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes)) {
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
         return false;
     }
-    const int points[2][2] = {{attributes.width * 4 / 9, attributes.height / 2},
-                              {attributes.width / 2, attributes.height / 4}};
-    for (const auto& point : points) {
-        unsigned rgb[3];
-        if (readPixel(display, window, point[0], point[1], rgb) && rgb[0] + rgb[1] + rgb[2] > 0) {
+    for (const int y : {attributes.height / 2, attributes.height / 4}) {
+        XImage* row = XGetImage(display, window, 0, y, attributes.width, 1, AllPlanes, ZPixmap);
+        if (row == nullptr) {
+            continue;
+        }
+        bool lit = false;
+        for (int x = 0; x < attributes.width && !lit; ++x) {
+            lit = XGetPixel(row, x, 0) != 0;
+        }
+        XDestroyImage(row);
+        if (lit) {
             return true;
         }
     }

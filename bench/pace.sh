@@ -23,11 +23,17 @@ trap 'rm -f "$shotfile"' EXIT
 
 now() { date +%s.%N; }
 
-# marker KIND: a number that grows or shrinks by one each tick.
+# marker KIND [NEAR]: a number that grows or shrinks by one each tick. For the
+# game, the left end of a dash in the first row: the third dash, or the one
+# nearest NEAR (the columns are 300 or more apart, and wrap on their own).
 marker() {
     xwd -root -silent >"$shotfile"
-    if [ "$1" = game ]; then # the left end of the second dash column
-        "$xtool" runs "$shotfile" row 127 255 255 0 | cut -d' ' -f2 | cut -d- -f1
+    if [ "$1" = game ]; then
+        "$xtool" runs "$shotfile" row 127 255 255 0 | tr ' ' '\n' | cut -d- -f1 |
+            awk -v near="${2:-}" '
+                near == "" && NR == 3 { print; exit }
+                near != "" { d = $1 - near; d = d < 0 ? -d : d; if (best == "" || d < bestd) { best = $1; bestd = d } }
+                END { if (near != "") print best }'
     else # the right end of the bar
         "$xtool" runs "$shotfile" row 200 128 128 128 | cut -d' ' -f1 | cut -d- -f2
     fi
@@ -51,7 +57,7 @@ measure() {
     kill -STOP "$pid"
     end=$(now)
     sleep 0.05
-    last=$(marker "$kind")
+    last=$(marker "$kind" $((first - 100 * seconds)))
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null
     local ticks=$((last - first))
