@@ -13,13 +13,8 @@
 
 namespace {
 
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb white{1, 1, 1};
-constexpr Rgb road{0.5f, 0.5f, 0.5f};
-constexpr Rgb dash{1, 1, 0};
-constexpr Rgb carBody{1, 0.3f, 0};
-constexpr Rgb opponentBody{1, 0, 0};
-constexpr Rgb glass{0.8f, 0.8f, 0.8f};
+constexpr Rgb dash = yellow;
+constexpr Rgb opponentBody = red;
 
 class SceneTest : public ::testing::Test {
   protected:

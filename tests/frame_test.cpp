@@ -18,17 +18,7 @@
 
 namespace {
 
-constexpr Rgb black{0, 0, 0};
-constexpr Rgb red{1, 0, 0};
-constexpr Rgb yellow{1, 1, 0};
-constexpr Rgb green{0, 1, 0};
-constexpr Rgb blue{0, 0, 1};
-constexpr Rgb road{0.5f, 0.5f, 0.5f};
-
-bool same(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f &&
-           std::abs(a.b - b.b) < 0.02f;
-}
+constexpr Rgb blue{0, 0, 1}; // the screen before a frame, never drawn by the game
 
 // The pixels of one colour within a region of a picture, in scene space.
 struct Region {
@@ -40,7 +30,7 @@ Mask mask(const Picture& p, Region r, Rgb colour) {
     Mask found;
     for (int y = r.y; y < r.y + r.h; ++y) {
         for (int x = r.x; x < r.x + r.w; ++x) {
-            if (same(p.at(x, y), colour)) {
+            if (sameColour(p.at(x, y), colour)) {
                 found.insert({x, y});
             }
         }

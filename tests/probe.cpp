@@ -21,15 +21,18 @@ Picture readFront(int width, int height) {
     return Picture(width, height, std::move(rgb));
 }
 
+bool sameColour(Rgb a, Rgb b) {
+    constexpr float tolerance = 0.02f;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
+}
+
 ::testing::AssertionResult probeRect(const Picture& picture, int x, int y, int w, int h,
                                      Rgb expected) {
-    constexpr float tolerance = 0.02f;
     for (int py = y; py < y + h; ++py) {
         for (int px = x; px < x + w; ++px) {
             const Rgb seen = picture.at(px, py);
-            if (std::fabs(seen.r - expected.r) > tolerance ||
-                std::fabs(seen.g - expected.g) > tolerance ||
-                std::fabs(seen.b - expected.b) > tolerance) {
+            if (!sameColour(seen, expected)) {
                 return ::testing::AssertionFailure()
                        << "at (" << px << ", " << py << ") expected (" << expected.r << ", "
                        << expected.g << ", " << expected.b << ") but saw (" << seen.r << ", "

@@ -10,6 +10,19 @@ struct Rgb {
     float r, g, b;
 };
 
+// The game's colours.
+constexpr Rgb black{0, 0, 0};
+constexpr Rgb white{1, 1, 1};
+constexpr Rgb red{1, 0, 0};    // the opponent, numbers and headlines
+constexpr Rgb green{0, 1, 0};  // labels, the last start light
+constexpr Rgb yellow{1, 1, 0}; // lane dashes, the second start light
+constexpr Rgb road{0.5f, 0.5f, 0.5f};
+constexpr Rgb carBody{1, 0.3f, 0};
+constexpr Rgb glass{0.8f, 0.8f, 0.8f};
+
+// Equal within 2 % a channel: what a probe allows for rounding.
+bool sameColour(Rgb a, Rgb b);
+
 // A copy of the window's front buffer, addressed in scene space (x to the
 // right, y downward, one unit a pixel in the 900 x 400 window).
 class Picture {

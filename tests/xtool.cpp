@@ -59,19 +59,6 @@ int closeWindow(const char* id) {
     return 0;
 }
 
-// Scales a masked channel to 0..255.
-unsigned channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) {
-        return 0;
-    }
-    int shift = 0;
-    while (((mask >> shift) & 1u) == 0) {
-        ++shift;
-    }
-    const unsigned long max = mask >> shift;
-    return static_cast<unsigned>(((pixel & mask) >> shift) * 255u / max);
-}
-
 int ignoreXErrors(Display*, XErrorEvent*) {
     return 0;
 }

@@ -2,8 +2,6 @@
 
 #include <X11/Xutil.h>
 
-namespace {
-
 unsigned channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) {
         return 0;
@@ -14,8 +12,6 @@ unsigned channel(unsigned long pixel, unsigned long mask) {
     }
     return static_cast<unsigned>(((pixel & mask) >> shift) * 255u / (mask >> shift));
 }
-
-} // namespace
 
 Window findWindow(Display* display, Window parent, const std::string& title) {
     Window root, parentOut, *children = nullptr;

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// A channel of an X pixel value, given by its mask, scaled to 0..255.
+unsigned channel(unsigned long pixel, unsigned long mask);
+
 // The first window below `parent` whose title is `title`, or 0.
 Window findWindow(Display* display, Window parent, const std::string& title);
 
