@@ -12,8 +12,9 @@ mode=${1:-}
 
 play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
     libsdl2-mixer-dev)
-test_packages=("${play_packages[@]}" clang libgtest-dev libgmock-dev libbenchmark-dev
-    libx11-dev xvfb xdotool x11-apps x11-utils)
+test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
+    libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-utils
+    dpkg-dev file desktop-file-utils appstream man-db)
 
 install_missing() {
     local missing=() package
@@ -48,7 +49,8 @@ test)
     # Both compilers must build it without a warning.
     CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
     cmake --build build/clang -j "$jobs"
-    CXX=g++ cmake -S . -B build/test -DTRAFVEX_WERROR=ON
+    # Installed under /usr, as the Debian package that a test makes and installs.
+    CXX=g++ cmake -S . -B build/test -DTRAFVEX_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
     ;;

@@ -1,0 +1,82 @@
+// Loaded with LD_PRELOAD into the game (or the bare loop) to time its ticks.
+//
+// Every tick ends by arming the next one with glutTimerFunc; this passes each
+// call on to the toolkit unchanged and notes when it came. When the process
+// ends (exit, or SIGTERM/SIGINT), it writes to $TICK_GAPS_FILE the number of
+// ticks and every gap between two ticks longer than $TICK_GAPS_MS (default
+// 30) milliseconds, one a line.
+#include <GL/freeglut.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Record {
+    long ticks = 0;
+    Clock::time_point last;
+    std::vector<double> longGaps; // milliseconds
+    double threshold = 30;
+};
+
+Record* record() {
+    static Record* r = [] {
+        auto* created = new Record;
+        if (const char* ms = std::getenv("TICK_GAPS_MS")) {
+            created->threshold = std::atof(ms);
+        }
+        return created;
+    }();
+    return r;
+}
+
+void report() {
+    const char* path = std::getenv("TICK_GAPS_FILE");
+    if (path == nullptr) {
+        return;
+    }
+    if (std::FILE* out = std::fopen(path, "w")) {
+        std::fprintf(out, "ticks %ld\n", record()->ticks);
+        for (double gap : record()->longGaps) {
+            std::fprintf(out, "%.1f\n", gap);
+        }
+        std::fclose(out);
+    }
+}
+
+void reportAndDie(int signal) {
+    report();
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+using TimerFunc = void (*)(unsigned int, void (*)(int), int);
+
+} // namespace
+
+extern "C" void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) {
+    static const TimerFunc real = [] {
+        std::atexit(report);
+        std::signal(SIGTERM, reportAndDie);
+        std::signal(SIGINT, reportAndDie);
+        return reinterpret_cast<TimerFunc>(dlsym(RTLD_NEXT, "glutTimerFunc"));
+    }();
+    Record* r = record();
+    const Clock::time_point now = Clock::now();
+    if (r->ticks > 0) {
+        const double gap = std::chrono::duration<double, std::milli>(now - r->last).count();
+        if (gap > r->threshold) {
+            r->longGaps.push_back(gap);
+        }
+    }
+    r->last = now;
+    ++r->ticks;
+    real(milliseconds, callback, value);
+}
