@@ -9,6 +9,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
+#include <cstring>
 
 // One-time drawing set-up: the 900 x 400 scene space, y downward, stretched
 // over the whole window for the rest of the run (no reshape callback).
@@ -20,13 +21,38 @@ static void init() {
     glFlush();
 }
 
+// Takes "-iconic" out of the command line and says whether it was there.
+// freeglut's glutCreateWindow waits until the window is mapped, and a window
+// manager leaves a window that starts iconic unmapped until the player
+// restores it: with the option handed on, the whole game (its ticks
+// included) would stand still until then. So the window is created as usual
+// and iconified at once instead.
+static bool takeIconicOption(int& argc, char** argv) {
+    bool iconic = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-iconic") == 0) {
+            iconic = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return iconic;
+}
+
 int main(int argc, char** argv) {
+    const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
     platform::PlaySoundA("song2.wav", nullptr, platform::SND_ASYNC);
     glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(900, 400);
     glutCreateWindow("Trafvex");
+    if (iconic) {
+        glutIconifyWindow();
+    }
     init();
     glutDisplayFunc(drawList);
     glutSpecialFunc(keyboardAction);

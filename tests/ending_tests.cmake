@@ -1,0 +1,15 @@
+# How a game ends other than by being lost: the close button at each stage,
+# Ctrl+C and SIGTERM from a terminal, a start with no display.
+add_test(NAME ending
+         COMMAND ${WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/ending_test.sh
+                 $<TARGET_FILE:trafvex> $<TARGET_FILE:xtool>)
+set_tests_properties(ending PROPERTIES TIMEOUT 240)
+
+# Started minimised under a window manager (twm), then restored.
+foreach(case restored ticks lost)
+    add_test(NAME ending_iconic_${case}
+             COMMAND ${WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/ending_iconic_test.sh
+                     $<TARGET_FILE:trafvex> $<TARGET_FILE:xtool> ${case})
+endforeach()
+set_tests_properties(ending_iconic_restored ending_iconic_ticks PROPERTIES TIMEOUT 90)
+set_tests_properties(ending_iconic_lost PROPERTIES TIMEOUT 150)

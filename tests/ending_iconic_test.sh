@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The game started minimised (-iconic) under a window manager, then restored.
+#
+#   ending_iconic_test.sh GAME XTOOL CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
+#
+#   restored  it starts minimised and draws nothing until restored; then the
+#             start lights show, the race follows and goes on, and the close
+#             button ends it
+#   ticks     restored after a few seconds, its first race frame shows the
+#             road already moved on: the ticks went on while it was minimised
+#   lost      left minimised until it is lost, then restored: the start lights,
+#             then straight to the game-over screen with a final score of 0 (no
+#             frame was drawn), and the end
+#
+# Without a window manager nothing honours the iconic hint and the window just
+# shows. twm is used: it honours the hint of the inter-client conventions
+# (ICCCM), is small, and with no title bar and no border it leaves the window
+# at (100, 100) on the screen, where the screenshot helpers look. Restoring is
+# the conventions' own way: the client maps its window again (xdotool
+# windowmap), which twm takes as "deiconify".
+set -u
+game=$1
+xtool=$2
+case=$3
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/game_harness.sh"
+. "$here/ending_helpers.sh"
+
+wm=
+cleanup() {
+    if [ -n "$wm" ]; then
+        kill "$wm" 2>/dev/null
+        wait "$wm" 2>/dev/null
+    fi
+    cleanup_harness
+}
+trap cleanup EXIT
+
+cat >"$scratch/twmrc" <<'EOF'
+NoTitle
+BorderWidth 0
+TitleFont "fixed"
+ResizeFont "fixed"
+MenuFont "fixed"
+IconFont "fixed"
+IconManagerFont "fixed"
+EOF
+# Xvfb has just its built-in "fixed" font; in the C locale twm does not ask
+# for a font of every character set.
+LC_ALL=C twm -f "$scratch/twmrc" 2>"$scratch/twm.err" &
+wm=$!
+for _ in $(seq 100); do
+    xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+if ! xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1; then
+    fail "twm did not start: $(head -n 3 "$scratch/twm.err")"
+    finish
+fi
+
+# start_minimised: starts the game with -iconic and checks that the window
+# manager keeps it minimised and nothing of it shows.
+start_minimised() {
+    launch -iconic
+    game_window || finish
+    local i state=
+    for i in $(seq 100); do
+        state=$(xprop -id "$win" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}')
+        [ -n "$state" ] && break
+        sleep 0.1
+    done
+    expect_equal "the window manager's state of the window" "$state" Iconic
+    expect_equal "map state" "$(xwininfo -id "$win" | awk '/Map State:/ {print $3}')" IsUnMapped
+}
+
+# nothing_shown: the screen where the window would be shows none of the
+# scene's colours on the rows of the road, the lights, the car and the dashes.
+nothing_shown() {
+    shot
+    local row colour found
+    while read -r row colour; do
+        found=$(runs row "$row" ${!colour})
+        expect_equal "$colour on scene row $row while minimised" "$found" none
+    done <<'TABLE'
+100 grey
+200 red
+200 green
+85  orange
+127 yellow
+TABLE
+}
+
+restore() {
+    xdotool windowmap "$win"
+    shown_at 400 200 "$red" "the red light (restored)" || finish
+}
+
+case $case in
+restored | ticks)
+    start_minimised
+    sleep 5
+    nothing_shown
+    restore
+    # The first race frame, stopped as it shows.
+    if "$xtool" freeze Trafvex 450 100 $grey "$pid"; then pass "the road"; else fail "no road"; fi
+    shot
+    first=$(dash_starts)
+    if [ "$case" = ticks ]; then
+        if at_start "$first"; then
+            fail "the dashes are where a new race has them ($first): no tick ran while minimised"
+        else
+            pass "the dashes moved on while minimised ($first)"
+        fi
+    fi
+    thaw
+    sleep 0.5
+    stop_and_shot
+    later=$(dash_starts)
+    thaw
+    if [ -n "$later" ] && [ "$later" != "$first" ]; then
+        pass "the race goes on ($first, then $later)"
+    else
+        fail "the dashes stayed at '$first' ('$later')"
+    fi
+    "$xtool" close "$win"
+    ended_within 3
+    expect_equal "exit status" "$status" 0
+    ;;
+lost)
+    start_minimised
+    # Left alone, the car stays in the top lane, where the 19th opponent takes
+    # its last life after about 34 s of ticks.
+    sleep 45
+    nothing_shown
+    restore
+    shown_at 480 200 "$green" "the third light, green," || finish
+    # Then the game-over screen on the same frame: nothing clears the lights,
+    # and the road is never drawn.
+    shown_at 405 199 "$red" "\"Game Over!!\"" || finish
+    sleep 0.2 # the rest of the frame reaches the screen with the same flush
+    shot
+    expect_colour 450 100 "$black" "no road"
+    found=$(runs row 243 $green)
+    if [ "${found%% *}" != none ] && [ "${found%%-*}" -le 352 ]; then
+        pass "\"Final Score: \" ($found)"
+    else
+        fail "no \"Final Score: \" on row 243 ($found)"
+    fi
+    # A lone 0: of the digits only it shows two strokes on each of its middle
+    # rows (the number's rows are 237 to 249, from x = 501).
+    zero=yes
+    for row in $(seq 240 246); do
+        found=$(runs row "$row" $red)
+        [ "$(wc -w <<<"$found")" -eq 2 ] && [ "${found##*-}" -le 511 ] || zero="no: '$found' on row $row"
+    done
+    expect_equal "the final score is 0" "$zero" yes
+    ended_within 8 # the screen stays five seconds
+    expect_equal "exit status" "$status" 0
+    ;;
+*)
+    fail "no case '$case'"
+    ;;
+esac
+nothing_left
+finish
