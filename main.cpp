@@ -29,6 +29,9 @@ static void init() {
 // and iconified at once instead.
 static bool takeIconicOption(int& argc, char** argv) {
     bool iconic = false;
+    if (argc < 1) {
+        return iconic; // started with no arguments at all, not even a name
+    }
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-iconic") == 0) {
