@@ -215,14 +215,14 @@ int peak(const char* path) {
     return 0;
 }
 
-int tones(const char* path, int count, char** specs) {
+int tones(const char* path, int count, char** wanted) {
     std::vector<listen::Tone> known;
     for (int i = 0; i < count; ++i) {
-        if (std::strlen(specs[i]) < 3 || specs[i][1] != '=') {
-            std::fprintf(stderr, "xtool: a tone is LETTER=HZ, not %s\n", specs[i]);
+        if (std::strlen(wanted[i]) < 3 || wanted[i][1] != '=') {
+            std::fprintf(stderr, "xtool: a tone is LETTER=HZ, not %s\n", wanted[i]);
             return 2;
         }
-        known.push_back({specs[i][0], std::atof(specs[i] + 2)});
+        known.push_back({wanted[i][0], std::atof(wanted[i] + 2)});
     }
     std::printf("%s\n", listen::letters(listen::timeline(listen::score(path, known))).c_str());
     return 0;
