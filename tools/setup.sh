@@ -3,7 +3,8 @@
 # missing (with sudo when not root), builds, then plays or tests.
 #
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
-#   tools/setup.sh test                     build with gcc and clang, run every test
+#   tools/setup.sh test                     build with gcc and clang, run every test,
+#                                           also under the sanitizers, and fuzz the sound layer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,6 +50,13 @@ test)
     # Both compilers must build it without a warning.
     CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
     cmake --build build/clang -j "$jobs"
+    # The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer
+    # (the package test installs the system's copy, so it runs once, below).
+    CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
+    cmake --build build/sanitize -j "$jobs"
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -E '^package$'
+    # Arbitrary bytes as a sound file, for about two minutes.
+    fuzz/run.sh 120
     # Installed under /usr, as the Debian package that a test makes and installs.
     CXX=g++ cmake -S . -B build/test -DTRAFVEX_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the sound fuzzer with clang and runs it for about SECONDS (default
+# 120). Exits non-zero if it finds a crash, a leak in the game's code or a
+# hang; the input that does it is kept in the build folder's artifacts/.
+#
+#   fuzz/run.sh [SECONDS]
+#
+# The build folder is build/fuzz, or TRAFVEX_FUZZ_BUILD. Inputs found to be
+# new are kept in its corpus/ for the next run; the seeds (the game's own
+# sounds cut to 64 KiB, and a few tiny WAV and AIFF files) are made afresh.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-120}
+build=${TRAFVEX_FUZZ_BUILD:-$root/build/fuzz}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+CXX=clang++ cmake -S "$root/fuzz" -B "$build" >/dev/null
+cmake --build "$build" -j "$jobs"
+
+seeds=$build/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds" "$build/corpus" "$build/artifacts" "$build/sounds"
+"$build/make_sounds" "$build/sounds"
+"$build/make_seeds" "$seeds" "$build"/sounds/*.wav
+
+# Any report ends the run at once; the system libraries' own leaks are
+# suppressed by library name, as in the tests. An allocation the C library
+# would refuse returns null, as it does in the game: SDL overflows an int
+# working out a buffer for absurd sample rates, asks calloc() for a negative
+# count, and copes with the null it gets. So does any allocation over 64 MiB:
+# SDL_mixer asks for a chunk's whole claimed length (up to 4 GiB) before it
+# reads the chunk and gives up when the file is shorter, which costs the game
+# nothing but costs AddressSanitizer a second of poisoning per input.
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=64
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizer.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+# -timeout catches an input that hangs the game's thread; the fuzzer itself
+# reports a worker or mixer that stalls. The outer bound is for a fuzzer that
+# wedges beyond both.
+status=0
+timeout --kill-after=30 $((seconds + 300)) \
+    "$build/sound_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -dict="$root/fuzz/wav.dict" \
+    -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$build/corpus" "$seeds" || status=$?
+if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "run.sh: the fuzzer did not stop by itself: killed" >&2
+fi
+exit "$status"

@@ -1,0 +1,33 @@
+# Included by the top-level CMakeLists.txt in sanitizer builds, before any
+# target exists: every program of the build gets sanitizer_support.cpp.
+#
+# The settings, for the programs (built in) and for the tests (their
+# environment, see sanitizer_tests.cmake): any report ends the program at the
+# first fault with status 1, and a leak found at exit counts as one, so that
+# the scripts that expect the game's exit status 0 notice it too. Static
+# initialisers that use another file's objects too early are reported. Freed
+# memory waits in a quarantine of 64 MiB rather than 256 MiB before it is
+# reused: enough to catch a use after free, and it keeps the game's resident
+# memory under the bound the bad-sound tests hold it to. The system libraries'
+# own leaks (Mesa's, D-Bus's) are suppressed by library name in sanitizer.supp;
+# the suppressions used are not listed, so that the game's error output stays
+# its own.
+set(TRAFVEX_ASAN_OPTIONS
+    "detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=1:check_initialization_order=1:strict_init_order=1:quarantine_size_mb=64")
+set(TRAFVEX_LSAN_OPTIONS
+    "suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer.supp:print_suppressions=0")
+set(TRAFVEX_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
+
+add_library(sanitizer_support OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_support.cpp)
+target_compile_definitions(
+    sanitizer_support PRIVATE TRAFVEX_ASAN_OPTIONS="${TRAFVEX_ASAN_OPTIONS}"
+                              TRAFVEX_LSAN_OPTIONS="${TRAFVEX_LSAN_OPTIONS}"
+                              TRAFVEX_UBSAN_OPTIONS="${TRAFVEX_UBSAN_OPTIONS}")
+
+# Linked into executables only: a static library has no use for it. The
+# runtime looks the functions up in the program, so they must be exported.
+set(TRAFVEX_EXECUTABLE "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+link_libraries("$<${TRAFVEX_EXECUTABLE}:sanitizer_support>")
+foreach(symbol dlclose __asan_default_options __lsan_default_options __ubsan_default_options)
+    add_link_options("$<${TRAFVEX_EXECUTABLE}:LINKER:--export-dynamic-symbol=${symbol}>")
+endforeach()
