@@ -64,9 +64,11 @@ start_minimised() {
     launch -iconic
     game_window || finish
     local i state=
+    # The game iconifies its window as soon as it exists; the window manager
+    # may show it as Normal for a moment first.
     for i in $(seq 100); do
         state=$(xprop -id "$win" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}')
-        [ -n "$state" ] && break
+        [ "$state" = Iconic ] && break
         sleep 0.1
     done
     expect_equal "the window manager's state of the window" "$state" Iconic

@@ -60,18 +60,33 @@ shown_at() {
 }
 
 echo "== the start lights"
+# Each light stands for a second: the game is stopped (SIGSTOP) the moment it
+# shows, so that however slow the machine, the screenshot shows that light.
+stopped_at() { # X Y COLOUR WHAT
+    if "$xtool" freeze Trafvex "$1" "$2" $3 "$pid"; then
+        pass "$4 is on screen"
+        sleep 0.1
+        shot
+    else
+        fail "$4 never showed"
+        finish
+    fi
+}
 game_args=(-gldebug)
 start_game "$folder" game
-shown_at 400 200 "$red" "the red light"
+stopped_at 400 200 "$red" "the red light"
 expect_colour 440 200 "$black" "no yellow light yet"
 # Press now: the game takes the button after the lights, before its first tick.
 xdotool mousemove --window "$win" 450 200 mousedown 3
-shown_at 440 200 "$yellow" "the yellow light"
+thaw
+stopped_at 440 200 "$yellow" "the yellow light"
 expect_colour 400 200 "$red" "the red light beside it"
 expect_colour 480 200 "$black" "no green light yet"
-shown_at 480 200 "$green" "the green lights"
+thaw
+stopped_at 480 200 "$green" "the green lights"
 expect_colour 400 200 "$green" "the first light turned green"
 expect_colour 440 200 "$green" "the second light turned green"
+thaw
 
 echo "== the race"
 shown_at 450 100 "$grey" "the road"
