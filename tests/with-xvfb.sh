@@ -34,4 +34,10 @@ if [ ! -s "$dir/display" ]; then
 fi
 DISPLAY=":$(head -n 1 "$dir/display")"
 export DISPLAY
+# A private X server comes with no session bus. Given a display and no bus
+# address, D-Bus clients (SDL's audio start-up is one) fork a helper to launch
+# a bus for that display; in a sanitizer build that fork can deadlock in the
+# allocator and take the game's sound with it. An address that fails at once
+# keeps every run the same, wherever dbus-launch happens to be installed.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/trafvex-test-bus}
 "$@"
