@@ -75,13 +75,15 @@ void silenceLibraries() {
 
 // SDL keeps a sound's channel count in a byte and divides by it while
 // Mix_LoadMUS sets up the conversion, so a WAV whose "fmt " chunk claims 0
-// channels (or any multiple of 256) kills the whole game with SIGFPE. Such a
-// file is refused here, before the mixer sees it. The chunks are walked the
+// channels (or any multiple of 256) kills the whole game with SIGFPE; and the
+// mixer trusts a "smpl" chunk's count of loops, reading past the chunk. Such
+// a file is refused here, before the mixer sees it. The chunks are walked the
 // way the mixer walks them: no padding after odd lengths, a zero length ends
 // the walk, and the last "fmt " chunk is the one that counts. Leaves the
 // stream at its start.
 bool channelCountFits(SDL_RWops* stream) {
-    constexpr Uint32 formatChunk = 0x20746d66; // "fmt ", read little-endian
+    constexpr Uint32 formatChunk = 0x20746d66;  // "fmt ", read little-endian
+    constexpr Uint32 samplerChunk = 0x6c706d73; // "smpl"
     Uint16 channels = 1;
     if (SDL_RWseek(stream, 12, RW_SEEK_SET) == 12) { // past "RIFF", its length, "WAVE"
         for (;;) {
@@ -94,6 +96,16 @@ bool channelCountFits(SDL_RWops* stream) {
                 SDL_ReadLE16(stream); // the format code
                 channels = SDL_ReadLE16(stream);
                 length -= 4;
+            } else if (type == samplerChunk && length >= 36) {
+                // The mixer reads as many 24-byte loops as the chunk claims,
+                // past its end if need be, and crashes.
+                SDL_RWseek(stream, 28, RW_SEEK_CUR);
+                const Uint32 loops = SDL_ReadLE32(stream);
+                if (loops > (length - 36) / 24) {
+                    SDL_RWseek(stream, 0, RW_SEEK_SET);
+                    return false;
+                }
+                length -= 32;
             }
             if (SDL_RWseek(stream, length, RW_SEEK_CUR) < 0) {
                 break;

@@ -45,6 +45,7 @@ make_bad() {
     unknown-format) wav_header 88200 99 1 44100 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
     zero-channels) wav_header 88200 1 0 44100 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
     absurd-rate) wav_header 88200 1 1 4000000000 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
+    sampler-loops) cp "$here/../fuzz/regressions/smpl-loops-past-chunk.wav" "$path" ;;
     huge) wav_header 2000000000 1 1 44100 >"$path" && truncate -s $((44 + 2000000000)) "$path" ;;
     *) echo "unknown kind $1" >&2 && exit 2 ;;
     esac
