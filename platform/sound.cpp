@@ -85,6 +85,17 @@ bool channelCountFits(SDL_RWops* stream) {
     constexpr Uint32 formatChunk = 0x20746d66;  // "fmt ", read little-endian
     constexpr Uint32 samplerChunk = 0x6c706d73; // "smpl"
     Uint16 channels = 1;
+    // The mixer's WAV loader takes AIFF files too, and crashes on those with
+    // no channels the same way; the game's sounds are WAV, so only a RIFF
+    // WAVE file goes on.
+    SDL_RWseek(stream, 0, RW_SEEK_SET);
+    const Uint32 riff = SDL_ReadLE32(stream);
+    SDL_ReadLE32(stream); // the file's length
+    const Uint32 wave = SDL_ReadLE32(stream);
+    if (riff != 0x46464952 /* "RIFF" */ || wave != 0x45564157 /* "WAVE" */) {
+        SDL_RWseek(stream, 0, RW_SEEK_SET);
+        return false;
+    }
     if (SDL_RWseek(stream, 12, RW_SEEK_SET) == 12) { // past "RIFF", its length, "WAVE"
         for (;;) {
             const Uint32 type = SDL_ReadLE32(stream);
