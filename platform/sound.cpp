@@ -107,9 +107,14 @@ bool channelCountFits(SDL_RWops* stream) {
                 SDL_ReadLE16(stream); // the format code
                 channels = SDL_ReadLE16(stream);
                 length -= 4;
-            } else if (type == samplerChunk && length >= 36) {
-                // The mixer reads as many 24-byte loops as the chunk claims,
-                // past its end if need be, and crashes.
+            } else if (type == samplerChunk) {
+                // The mixer reads the chunk's 36-byte header and as many
+                // 24-byte loops as it claims, past its end if need be, and
+                // crashes.
+                if (length < 36) {
+                    SDL_RWseek(stream, 0, RW_SEEK_SET);
+                    return false;
+                }
                 SDL_RWseek(stream, 28, RW_SEEK_CUR);
                 const Uint32 loops = SDL_ReadLE32(stream);
                 if (loops > (length - 36) / 24) {
