@@ -2,7 +2,7 @@
 //
 // main() opens the window, starts the music, registers the callbacks and hands
 // over to the toolkit's event loop; from then on the game lives in callbacks.
-#include "draw/scene.h"
+#include "draw/frame.h"
 #include "platform/sound.h"
 #include "race/controls.h"
 #include "race/tick.h"

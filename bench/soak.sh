@@ -48,6 +48,7 @@ for game in $(seq "$games"); do
     # race has begun), for 180 s at most.
     held=
     over=
+    road_seen=$race
     while [ $(($(now_ms) - race)) -lt 180000 ]; do
         case $((RANDOM % 6)) in
         0 | 1) [ -n "$held" ] && xdotool mouseup "$held"; held=3; xdotool mousedown 3 ;;
@@ -56,10 +57,13 @@ for game in $(seq "$games"); do
         5) xdotool key $([ $((RANDOM % 3)) -eq 0 ] && echo Down || echo Up) ;;
         esac
         sleep "0.$((RANDOM % 5 + 1))"
+        looked=$(now_ms)
         if [ "$(colour_at 450 100)" = "0 0 0" ]; then
             over=$(now_ms)
             break
         fi
+        # The game-over screen, if it comes, comes after this look.
+        road_seen=$looked
     done
     [ -n "$held" ] && xdotool mouseup "$held"
     rss=0
@@ -83,8 +87,10 @@ for game in $(seq "$games"); do
     ended=$(now_ms)
     [ "$status" -eq 0 ] || problems+=("exit status $status")
     within $((race - lights)) 2900 4000 || problems+=("lights took $((race - lights)) ms")
-    [ -z "$over" ] || within $((ended - over)) 4000 6500 ||
-        problems+=("game-over screen took $((ended - over)) ms")
+    # The screen showed between the last look at the road and the first look at
+    # it: it stood at least 5 s from the one, at most 5 s and slack from the other.
+    [ -z "$over" ] || { [ $((ended - road_seen)) -ge 4900 ] && [ $((ended - over)) -le 6500 ]; } ||
+        problems+=("game-over screen took $((ended - over)) to $((ended - road_seen)) ms")
     [ -z "$rss_first" ] && rss_first=$rss
     rss_last=$rss
     printf 'game %d: %.1f s, status %s, lights %d ms, game over %d ms, resident %d MiB%s\n' \

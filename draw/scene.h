@@ -18,6 +18,3 @@ void drawRoad();     // the grey road surface
 void lane(int x);    // one column of three lane dashes ending at x
 void drawCar();      // the player car with its windshield
 void drawObstacle(); // the opponent with its windshield
-
-// The display callback: draws one whole frame and flushes it to the window.
-void drawList();

@@ -1,5 +1,6 @@
 // What the scene pieces put on the screen, drawn into a real single-buffered
 // window and read back.
+#include "draw/frame.h"
 #include "draw/scene.h"
 #include "probe.h"
 #include "race/world.h"

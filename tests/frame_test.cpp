@@ -2,6 +2,7 @@
 // with the platform's sound and sleep recorded by a double. During every
 // recorded sleep the test looks at what the X server shows, which is only
 // what the frame has flushed: what the player sees during that pause.
+#include "draw/frame.h"
 #include "draw/scene.h"
 #include "draw/text.h"
 #include "platform_double.h"

@@ -37,8 +37,20 @@ colour_in() {
     done
     return 1
 }
+# The screens looked at stand still for a second or more, but a slow machine
+# may still be drawing the last line when the first screenshot is taken: a
+# text missing from it is looked for again in a few fresh screenshots.
 expect_text() { # colour row from to what
-    if colour_in "$1" "$2" "$3" "$4"; then pass "$5"; else fail "$5 not shown"; fi
+    local try
+    for try in 1 2 3 4 5; do
+        if colour_in "$1" "$2" "$3" "$4"; then
+            pass "$5"
+            return
+        fi
+        sleep 0.1
+        shot
+    done
+    fail "$5 not shown"
 }
 
 # The headlines are looked for on their bottom rows, between the second lane

@@ -1,0 +1,58 @@
+#include "draw/screens.h"
+
+#include "draw/captions.h"
+#include "draw/scene.h"
+#include "platform/sleep.h"
+#include "platform/sound.h"
+#include "race/world.h"
+
+#include <GL/gl.h>
+#include <cstdlib>
+
+namespace {
+
+void play(const char* name) {
+    platform::PlaySoundA(name, nullptr, platform::SND_ASYNC);
+}
+
+} // namespace
+
+void showStartLights() {
+    glColor3f(1.0f, 0.0f, 0.0f);
+    circle(400, 200, 15);
+    glFlush();
+    platform::Sleep(1000);
+    glColor3f(1.0f, 1.0f, 0.0f);
+    circle(440, 200, 15);
+    glFlush();
+    platform::Sleep(1000);
+    glColor3f(0.0f, 1.0f, 0.0f);
+    circle(400, 200, 15);
+    circle(440, 200, 15);
+    circle(480, 200, 15);
+    glFlush();
+    platform::Sleep(1000);
+    start = 1;
+}
+
+void showGameOver(char* buffer) {
+    headline(400, 200, "Game Over!!");
+    label(350, 150, "Final Score: ");
+    number(500, 150, points, buffer);
+    play("gameover.wav");
+    glFlush();
+    platform::Sleep(5000);
+    std::exit(0);
+}
+
+void showCrashInterlude(char* buffer) {
+    play("car_crash.wav");
+    platform::Sleep(1000);
+    headline(400, 200, "Learn to Drive!!");
+    label(350, 150, "Lives Left: ");
+    number(500, 150, life, buffer);
+    glFlush();
+    platform::Sleep(1000);
+    crash = 0;
+    play("song2.wav");
+}
