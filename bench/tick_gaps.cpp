@@ -5,6 +5,10 @@
 // ends (exit, or SIGTERM/SIGINT), it writes to $TICK_GAPS_FILE the number of
 // ticks and every gap between two ticks longer than $TICK_GAPS_MS (default
 // 30) milliseconds, one a line.
+//
+// On SIGUSR1 it also notes, at the next tick, a mark: the ticks so far and the
+// time of that tick, written with the report as "mark TICKS MILLISECONDS", so
+// a script can count the ticks between two moments it chose.
 #include <GL/freeglut.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 struct Record {
     long ticks = 0;
     Clock::time_point last;
-    std::vector<double> longGaps; // milliseconds
+    std::vector<double> longGaps;               // milliseconds
+    std::vector<std::pair<long, double>> marks; // ticks, milliseconds since the first tick
+    Clock::time_point first;
     double threshold = 30;
 };
 
@@ -47,6 +54,9 @@ void report() {
         for (double gap : record()->longGaps) {
             std::fprintf(out, "%.1f\n", gap);
         }
+        for (const auto& [ticks, at] : record()->marks) {
+            std::fprintf(out, "mark %ld %.1f\n", ticks, at);
+        }
         std::fclose(out);
     }
 }
@@ -55,6 +65,12 @@ void reportAndDie(int signal) {
     report();
     std::signal(signal, SIG_DFL);
     raise(signal);
+}
+
+volatile std::sig_atomic_t markWanted = 0;
+
+void wantMark(int) {
+    markWanted = 1;
 }
 
 using TimerFunc = void (*)(unsigned int, void (*)(int), int);
@@ -66,6 +82,7 @@ extern "C" void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), 
         std::atexit(report);
         std::signal(SIGTERM, reportAndDie);
         std::signal(SIGINT, reportAndDie);
+        std::signal(SIGUSR1, wantMark);
         return reinterpret_cast<TimerFunc>(dlsym(RTLD_NEXT, "glutTimerFunc"));
     }();
     Record* r = record();
@@ -77,6 +94,14 @@ extern "C" void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), 
         }
     }
     r->last = now;
+    if (r->ticks == 0) {
+        r->first = now;
+    }
     ++r->ticks;
+    if (markWanted != 0) {
+        markWanted = 0;
+        r->marks.emplace_back(r->ticks,
+                              std::chrono::duration<double, std::milli>(now - r->first).count());
+    }
     real(milliseconds, callback, value);
 }

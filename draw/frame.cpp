@@ -18,19 +18,7 @@ void drawList() {
         showGameOver(buffer);
     }
 
-    drawRoad();
-    lane(lanePixel1);
-    lane(lanePixel2);
-    lane(lanePixel3);
-
-    // The road edges, then the stripes in the same white.
-    glColor3f(1.0f, 1.0f, 1.0f);
-    rectangle(0, 50, 900, 45);
-    rectangle(0, 350, 900, 355);
-    drawStripes(position);
-
-    drawCar();
-    drawObstacle();
+    drawScene();
 
     if (crash == 1) {
         showCrashInterlude(buffer);

@@ -82,3 +82,19 @@ void drawObstacle() {
     rectangle(xMinOpponent, yMinOpponent, xMaxOpponent, yMaxOpponent);
     windshield(xMaxOpponent, yMinOpponent);
 }
+
+void drawScene() {
+    drawRoad();
+    lane(lanePixel1);
+    lane(lanePixel2);
+    lane(lanePixel3);
+
+    // The road edges, then the stripes in the same white.
+    glColor3f(1.0f, 1.0f, 1.0f);
+    rectangle(0, 50, 900, 45);
+    rectangle(0, 350, 900, 355);
+    drawStripes(position);
+
+    drawCar();
+    drawObstacle();
+}

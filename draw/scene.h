@@ -18,3 +18,7 @@ void drawRoad();     // the grey road surface
 void lane(int x);    // one column of three lane dashes ending at x
 void drawCar();      // the player car with its windshield
 void drawObstacle(); // the opponent with its windshield
+
+// The whole race scene from the world state: road, lane dashes, road edges,
+// shoulder stripes, the player car, then the opponent over it.
+void drawScene();

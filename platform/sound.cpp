@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -148,6 +150,12 @@ bool openAudio() {
 // game's thread. Music is streamed: a file of any size costs the same memory.
 [[noreturn]] void serve(Request* request) {
     const bool audio = openAudio();
+    // Woken by the game's call, the worker must not take the CPU from the
+    // caller before the call has returned: batch scheduling waives the
+    // preemption on wake-up, and nothing else. Set after the device is open,
+    // so that SDL's own audio thread keeps the ordinary policy.
+    const sched_param ordinary{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &ordinary);
     Mix_Music* music = nullptr;
     unsigned long served = 0;
     char name[PATH_MAX];

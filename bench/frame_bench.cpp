@@ -1,0 +1,101 @@
+// What one race frame costs the game's thread on this machine's renderer, in
+// a real 900 x 400 window (run it under X: tests/with-xvfb.sh does), and how
+// that splits between the scene and the status line. Each iteration ends
+// with glFinish, so the time includes the renderer's own threads.
+//
+//   BM_EmptyFrame  the floor: clear and flush, as every frame does
+//   BM_Scene       the race scene alone (road, dashes, edges, stripes, cars)
+//   BM_StatusLine  the status line alone: six strings of bitmap text
+//   BM_Frame       the whole normal race frame, drawList
+#include "draw/frame.h"
+#include "draw/scene.h"
+#include "draw/status_line.h"
+#include "race/world.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The game's window and scene space, shown before the first benchmark.
+void openGameWindow() {
+    int argc = 1;
+    char name[] = "frame_bench";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
+    glutInitWindowPosition(100, 100);
+    glutInitWindowSize(900, 400);
+    glutCreateWindow("Trafvex frame bench");
+    glClearColor(0, 0, 0, 0);
+    glMatrixMode(GL_PROJECTION);
+    gluOrtho2D(0, 900, 400, 0);
+    glutDisplayFunc([] {});
+    for (int i = 0; i < 20; ++i) {
+        glutMainLoopEvent();
+    }
+}
+
+// A race under way: past the lights, no crash pending, not lost.
+void racing() {
+    start = 1;
+    crash = 0;
+    gameOver = 0;
+    points = 12345;
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFlush();
+        glFinish();
+    }
+}
+
+void BM_Scene(benchmark::State& state) {
+    racing();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawScene();
+        glFlush();
+        glFinish();
+    }
+}
+
+void BM_StatusLine(benchmark::State& state) {
+    racing();
+    char buffer[12];
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawStatusLine(buffer);
+        glFlush();
+        glFinish();
+    }
+}
+
+void BM_Frame(benchmark::State& state) {
+    racing();
+    for (auto _ : state) {
+        drawList();
+        glFinish();
+    }
+}
+
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatusLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    openGameWindow();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
