@@ -1,7 +1,13 @@
 // What one race frame costs the game's thread on this machine's renderer, in
 // a real 900 x 400 window (run it under X: tests/with-xvfb.sh does), and how
 // that splits between the scene and the status line. Each iteration ends
-// with glFinish, so the time includes the renderer's own threads.
+// with glFinish, so the time includes the renderer's own threads; so does the
+// counter process_cpu_us, the whole process's CPU time an iteration (the CPU
+// column is the benchmark thread's alone).
+//
+// Frames here come back to back, so each text's two toolkit size queries (X
+// round trips) wait behind the X server's copy of the previous frame: the
+// wall times overstate what a frame costs at the game's 100 a second.
 //
 //   BM_EmptyFrame  the floor: clear and flush, as every frame does
 //   BM_Scene       the race scene alone (road, dashes, edges, stripes, cars)
@@ -15,6 +21,7 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -37,6 +44,28 @@ void openGameWindow() {
     }
 }
 
+// Process CPU time, the renderer's threads included, in microseconds.
+double processCpuMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+// Reports the process's CPU time an iteration of the loop it was made before.
+class ProcessCpu {
+  public:
+    explicit ProcessCpu(benchmark::State& state)
+        : state_(state), began_(processCpuMicroseconds()) {}
+    ~ProcessCpu() {
+        state_.counters["process_cpu_us"] = benchmark::Counter(processCpuMicroseconds() - began_,
+                                                               benchmark::Counter::kAvgIterations);
+    }
+
+  private:
+    benchmark::State& state_;
+    double began_;
+};
+
 // A race under way: past the lights, no crash pending, not lost.
 void racing() {
     start = 1;
@@ -46,6 +75,7 @@ void racing() {
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
@@ -55,6 +85,7 @@ void BM_EmptyFrame(benchmark::State& state) {
 
 void BM_Scene(benchmark::State& state) {
     racing();
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
         drawScene();
@@ -66,6 +97,7 @@ void BM_Scene(benchmark::State& state) {
 void BM_StatusLine(benchmark::State& state) {
     racing();
     char buffer[12];
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
         drawStatusLine(buffer);
@@ -76,6 +108,7 @@ void BM_StatusLine(benchmark::State& state) {
 
 void BM_Frame(benchmark::State& state) {
     racing();
+    const ProcessCpu cpu(state);
     for (auto _ : state) {
         drawList();
         glFinish();
