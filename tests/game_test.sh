@@ -57,11 +57,14 @@ expect_text() { # colour row from to what
 # and the dashes below it, where no opponent ever drives: the opponents are
 # red too.
 #
-# shown_at X Y COLOUR WHAT: waits for the pixel to show the colour, then takes
-# a screenshot a moment later, when the whole frame has reached the screen.
-# Every screen looked at here stands still for a second or more.
-shown_at() {
-    if "$xtool" wait Trafvex "$1" "$2" $3; then
+# look_at wait|freeze X Y COLOUR WHAT: waits for the pixel to show the colour
+# (freeze: and stops the game with SIGSTOP that moment), then takes a
+# screenshot a moment later, when the whole frame has reached the screen.
+look_at() {
+    local how=$1 also=()
+    shift
+    [ "$how" = freeze ] && also=("$pid")
+    if "$xtool" "$how" Trafvex "$1" "$2" $3 "${also[@]}"; then
         pass "$4 is on screen"
         sleep 0.1
         shot
@@ -70,20 +73,13 @@ shown_at() {
         finish
     fi
 }
+# Every screen looked at this way stands still for a second or more.
+shown_at() { look_at wait "$@"; }
+# Each light stands for a second, but the game is stopped the moment it
+# shows, so that however slow the machine, the screenshot shows that light.
+stopped_at() { look_at freeze "$@"; }
 
 echo "== the start lights"
-# Each light stands for a second: the game is stopped (SIGSTOP) the moment it
-# shows, so that however slow the machine, the screenshot shows that light.
-stopped_at() { # X Y COLOUR WHAT
-    if "$xtool" freeze Trafvex "$1" "$2" $3 "$pid"; then
-        pass "$4 is on screen"
-        sleep 0.1
-        shot
-    else
-        fail "$4 never showed"
-        finish
-    fi
-}
 game_args=(-gldebug)
 start_game "$folder" game
 stopped_at 400 200 "$red" "the red light"

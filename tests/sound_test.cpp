@@ -204,14 +204,28 @@ const listen::Segment* find(const std::vector<listen::Segment>& timeline, char l
     return nullptr;
 }
 
-TEST(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
-    if (std::strcmp(driver(), "disk") != 0) {
-        GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE (run it through ctest)";
+// A test that listens: SDL's "disk" driver records what is played into `out`,
+// fresh for the test, and `scratch` holds the files the test plays.
+class Listening : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::strcmp(driver(), "disk") != 0) {
+            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE (run it through "
+                            "ctest)";
+        }
+        out = recording();
+        ASSERT_FALSE(out.empty());
+        ASSERT_TRUE(scratch.ok());
     }
-    const std::string out = recording();
-    ASSERT_FALSE(out.empty());
+
+    std::string out;
     Scratch scratch;
-    ASSERT_TRUE(scratch.ok());
+};
+
+using SoundTimeline = Listening;
+using SoundFileKinds = Listening;
+
+TEST_F(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
     ASSERT_TRUE(makeTones(scratch, {toneA, toneB, toneC}));
 
     // A, then silence long after its end; B, and C before B is over.
@@ -251,14 +265,7 @@ struct Case {
     char required = '\0'; // a letter that must be heard for most of that time
 };
 
-TEST(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
-    if (std::strcmp(driver(), "disk") != 0) {
-        GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE (run it through ctest)";
-    }
-    const std::string out = recording();
-    ASSERT_FALSE(out.empty());
-    Scratch scratch;
-    ASSERT_TRUE(scratch.ok());
+TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     ASSERT_TRUE(makeTones(scratch, {probe, toneH}));
     const std::string samples = readFile(tonePath(scratch, toneH)).substr(wavHeaderBytes);
     const std::string halfSecond = samples.substr(0, 44100);
