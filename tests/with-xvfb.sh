@@ -5,19 +5,31 @@
 #
 # Xvfb picks a free display itself (-displayfd), so tests can run side by side
 # and beside any other X server. The command's exit status is passed on.
+#
+# A server started with -displayfd keeps no lock file: a display number is
+# only as taken as the server's sockets. With tests starting and stopping
+# servers side by side, a client once found no server on the number Xvfb had
+# just given. So every start and every stop here holds one lock (flock), and
+# the start ends only once a client has been seen to connect. Only this script
+# holds the lock's descriptor, so the lock goes with it however it ends.
 set -u
 dir=$(mktemp -d)
 xvfb=
+lockfile=${TMPDIR:-/tmp}/trafvex-xvfb.lock
+exec 9>>"$lockfile"
 cleanup() {
     if [ -n "$xvfb" ]; then
+        flock -w 60 9
         kill "$xvfb" 2>/dev/null
         wait "$xvfb" 2>/dev/null
+        flock -u 9
     fi
     rm -rf "$dir"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 2048x1152x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+flock -w 60 9 # best effort: a lock held longer than that is someone else's fault
+Xvfb -displayfd 3 -screen 0 2048x1152x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" 9>&- &
 xvfb=$!
 for _ in $(seq 200); do
     [ -s "$dir/display" ] && break
@@ -34,10 +46,22 @@ if [ ! -s "$dir/display" ]; then
 fi
 DISPLAY=":$(head -n 1 "$dir/display")"
 export DISPLAY
+if command -v xdpyinfo >/dev/null; then
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    if ! xdpyinfo >/dev/null 2>&1; then
+        echo "with-xvfb: no client can connect to Xvfb on $DISPLAY:" >&2
+        cat "$dir/log" >&2
+        exit 1
+    fi
+fi
+flock -u 9
 # A private X server comes with no session bus. Given a display and no bus
 # address, D-Bus clients (SDL's audio start-up is one) fork a helper to launch
 # a bus for that display; in a sanitizer build that fork can deadlock in the
 # allocator and take the game's sound with it. An address that fails at once
 # keeps every run the same, wherever dbus-launch happens to be installed.
 export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/trafvex-test-bus}
-"$@"
+"$@" 9>&-
