@@ -9,11 +9,11 @@
 #
 # Per run: start-up (exec to first frame on screen), ticks per second while
 # racing (counted inside each program by bench/libtick_gaps.so, preloaded into
-# both), CPU share while racing (from /proc), and resident memory. Then one long run of the game with bench/libtick_gaps.so
-# preloaded, which notes every gap between ticks longer than 30 ms: over 60 s
-# of racing (games back to back, left alone), any gap other than the game's
-# own pauses (2 s crash interludes; the lights and game-over screen fall
-# outside racing) is a stall. Nothing is asserted; it prints a table.
+# both), CPU share while racing (from /proc), and resident memory. Then games
+# left alone back to back, whose preloaded counter notes every gap between
+# ticks longer than 30 ms: over STALL_SECONDS of racing, any gap other than
+# the game's own pauses (2 s crash interludes; the lights and game-over screen
+# fall outside racing) is a stall. Nothing is asserted; it prints a table.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
@@ -33,13 +33,14 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 resident_kib() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 
-# run KIND: starts the game or the bare loop with the tick counter preloaded.
+# run KIND FILE: starts the game or the bare loop in the background, with the
+# tick counter preloaded to report to FILE; sets pid.
 run() {
     if [ "$1" = game ]; then
-        (cd "$build" && SDL_AUDIODRIVER=dummy TICK_GAPS_FILE="$tickfile" \
+        (cd "$build" && SDL_AUDIODRIVER=dummy TICK_GAPS_FILE="$2" \
             LD_PRELOAD="$build/bench/libtick_gaps.so" exec ./trafvex) 2>/dev/null &
     else
-        TICK_GAPS_FILE="$tickfile" LD_PRELOAD="$build/bench/libtick_gaps.so" \
+        TICK_GAPS_FILE="$2" LD_PRELOAD="$build/bench/libtick_gaps.so" \
             "$build/bench/bare_loop" 2>/dev/null &
     fi
     pid=$!
@@ -50,7 +51,7 @@ measure() {
     local kind=$1 began startup
     rm -f "$tickfile"
     began=$(now_ms)
-    run "$kind"
+    run "$kind" "$tickfile"
     if [ "$kind" = game ]; then
         "$xtool" wait Trafvex 400 200 255 0 0 || return 1 # the first light
         startup=$(($(now_ms) - began))
@@ -101,9 +102,7 @@ stall_max=0
 stall_count=0
 ticks_total=0
 while [ "$ticks_total" -lt "$stall_ticks" ]; do
-    (cd "$build" && SDL_AUDIODRIVER=dummy TICK_GAPS_FILE="$gapfile" \
-        LD_PRELOAD="$build/bench/libtick_gaps.so" exec ./trafvex) 2>/dev/null &
-    pid=$!
+    run game "$gapfile"
     wait "$pid" # the game ends by itself, about 45 s later
     ticks=$(awk '/^ticks/ { print $2 }' "$gapfile")
     ticks_total=$((ticks_total + ${ticks:-6000}))

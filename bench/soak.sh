@@ -87,8 +87,9 @@ for game in $(seq "$games"); do
     ended=$(now_ms)
     [ "$status" -eq 0 ] || problems+=("exit status $status")
     within $((race - lights)) 2900 4000 || problems+=("lights took $((race - lights)) ms")
-    # The screen showed between the last look at the road and the first look at
-    # it: it stood at least 5 s from the one, at most 5 s and slack from the other.
+    # The screen came between the last look that saw the road and the first
+    # that saw black: the end must be at least 5 s after the one, and at most
+    # 5 s and some slack after the other.
     [ -z "$over" ] || { [ $((ended - road_seen)) -ge 4900 ] && [ $((ended - over)) -le 6500 ]; } ||
         problems+=("game-over screen took $((ended - over)) to $((ended - road_seen)) ms")
     [ -z "$rss_first" ] && rss_first=$rss
