@@ -9,10 +9,10 @@
 // round trips) wait behind the X server's copy of the previous frame: the
 // wall times overstate what a frame costs at the game's 100 a second.
 //
-//   BM_EmptyFrame  the floor: clear and flush, as every frame does
-//   BM_Scene       the race scene alone (road, dashes, edges, stripes, cars)
-//   BM_StatusLine  the status line alone: six strings of bitmap text
-//   BM_Frame       the whole normal race frame, drawList
+//   BM_Drawn/empty_frame  the floor: clear and flush, as every frame does
+//   BM_Drawn/scene        the race scene alone (road, dashes, edges, stripes, cars)
+//   BM_Drawn/status_line  the status line alone: six strings of bitmap text
+//   BM_Frame              the whole normal race frame, drawList
 #include "draw/frame.h"
 #include "draw/scene.h"
 #include "draw/status_line.h"
@@ -74,33 +74,20 @@ void racing() {
     points = 12345;
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
-    const ProcessCpu cpu(state);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        glFlush();
-        glFinish();
-    }
-}
+void nothing() {}
 
-void BM_Scene(benchmark::State& state) {
-    racing();
-    const ProcessCpu cpu(state);
-    for (auto _ : state) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawScene();
-        glFlush();
-        glFinish();
-    }
-}
-
-void BM_StatusLine(benchmark::State& state) {
-    racing();
+void statusLine() {
     char buffer[12];
+    drawStatusLine(buffer);
+}
+
+// One part of a frame drawn alone, between the frame's clear and its flush.
+void BM_Drawn(benchmark::State& state, void (*draw)()) {
+    racing();
     const ProcessCpu cpu(state);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
-        drawStatusLine(buffer);
+        draw();
         glFlush();
         glFinish();
     }
@@ -115,9 +102,9 @@ void BM_Frame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Scene)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StatusLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drawn, empty_frame, nothing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drawn, scene, drawScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Drawn, status_line, statusLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -81,12 +81,10 @@ void silenceLibraries() {
 // mixer trusts a "smpl" chunk's count of loops, reading past the chunk. Such
 // a file is refused here, before the mixer sees it. The chunks are walked the
 // way the mixer walks them: no padding after odd lengths, a zero length ends
-// the walk, and the last "fmt " chunk is the one that counts. Leaves the
-// stream at its start.
-bool channelCountFits(SDL_RWops* stream) {
+// the walk, and the last "fmt " chunk is the one that counts.
+bool headersAreSafe(SDL_RWops* stream) {
     constexpr Uint32 formatChunk = 0x20746d66;  // "fmt ", read little-endian
     constexpr Uint32 samplerChunk = 0x6c706d73; // "smpl"
-    Uint16 channels = 1;
     // The mixer's WAV loader takes AIFF files too, and crashes on those with
     // no channels the same way; the game's sounds are WAV, so only a RIFF
     // WAVE file goes on.
@@ -95,42 +93,43 @@ bool channelCountFits(SDL_RWops* stream) {
     SDL_ReadLE32(stream); // the file's length
     const Uint32 wave = SDL_ReadLE32(stream);
     if (riff != 0x46464952 /* "RIFF" */ || wave != 0x45564157 /* "WAVE" */) {
-        SDL_RWseek(stream, 0, RW_SEEK_SET);
         return false;
     }
-    if (SDL_RWseek(stream, 12, RW_SEEK_SET) == 12) { // past "RIFF", its length, "WAVE"
-        for (;;) {
-            const Uint32 type = SDL_ReadLE32(stream);
-            Sint64 length = SDL_ReadLE32(stream);
-            if (length == 0) {
-                break; // also the end of the file
+    Uint16 channels = 1;
+    for (;;) { // from the first chunk, just past "WAVE"
+        const Uint32 type = SDL_ReadLE32(stream);
+        Sint64 length = SDL_ReadLE32(stream);
+        if (length == 0) {
+            break; // also the end of the file
+        }
+        if (type == formatChunk && length >= 16) {
+            SDL_ReadLE16(stream); // the format code
+            channels = SDL_ReadLE16(stream);
+            length -= 4;
+        } else if (type == samplerChunk) {
+            // The mixer reads the chunk's 36-byte header and as many 24-byte
+            // loops as it claims, past its end if need be, and crashes.
+            if (length < 36) {
+                return false;
             }
-            if (type == formatChunk && length >= 16) {
-                SDL_ReadLE16(stream); // the format code
-                channels = SDL_ReadLE16(stream);
-                length -= 4;
-            } else if (type == samplerChunk) {
-                // The mixer reads the chunk's 36-byte header and as many
-                // 24-byte loops as it claims, past its end if need be, and
-                // crashes.
-                if (length < 36) {
-                    SDL_RWseek(stream, 0, RW_SEEK_SET);
-                    return false;
-                }
-                SDL_RWseek(stream, 28, RW_SEEK_CUR);
-                const Uint32 loops = SDL_ReadLE32(stream);
-                if (loops > (length - 36) / 24) {
-                    SDL_RWseek(stream, 0, RW_SEEK_SET);
-                    return false;
-                }
-                length -= 32;
+            SDL_RWseek(stream, 28, RW_SEEK_CUR);
+            const Uint32 loops = SDL_ReadLE32(stream);
+            if (loops > (length - 36) / 24) {
+                return false;
             }
-            if (SDL_RWseek(stream, length, RW_SEEK_CUR) < 0) {
-                break;
-            }
+            length -= 32;
+        }
+        if (SDL_RWseek(stream, length, RW_SEEK_CUR) < 0) {
+            break;
         }
     }
-    return SDL_RWseek(stream, 0, RW_SEEK_SET) == 0 && channels % 256 != 0;
+    return channels % 256 != 0;
+}
+
+// Whether the mixer may be handed the stream; leaves it at its start.
+bool mixerCanTake(SDL_RWops* stream) {
+    const bool safe = headersAreSafe(stream);
+    return SDL_RWseek(stream, 0, RW_SEEK_SET) == 0 && safe;
 }
 
 bool openAudio() {
@@ -180,7 +179,7 @@ bool openAudio() {
             continue;
         }
         if (SDL_RWops* stream = openRegularFile(name)) {
-            if (channelCountFits(stream)) {
+            if (mixerCanTake(stream)) {
                 music = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
             } else {
                 SDL_RWclose(stream);

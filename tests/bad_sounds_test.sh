@@ -77,7 +77,7 @@ play_with_bad() {
     xdotool mousemove --window "$win" 450 200 mousedown 3
 
     # The pace: ticks (one dash pixel each) over half a second of racing.
-    if "$xtool" freeze Trafvex 450 100 128 128 128 "$pid"; then
+    if stopped_at 450 100 "$grey" "the race"; then
         shot
         local before=$(runs row 127 $yellow | cut -d- -f1)
         kill -CONT "$pid"
@@ -89,8 +89,6 @@ play_with_bad() {
         local after=$(runs row 127 $yellow | cut -d- -f1)
         local ticks=$((before - after))
         if [ "$ticks" -ge 25 ]; then pass "the road keeps its pace ($ticks ticks in half a second)"; else fail "only $ticks ticks in half a second"; fi
-    else
-        fail "the race never showed"
     fi
 
     # Memory on the game-over screen, at the end of the whole game: after the

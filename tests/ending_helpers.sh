@@ -17,17 +17,6 @@ launch() {
     session=$pid
 }
 
-# shown_at X Y COLOUR WHAT: waits (20 s at most) for the game's window to show
-# the colour at that scene pixel.
-shown_at() {
-    if "$xtool" wait Trafvex "$1" "$2" $3; then
-        pass "$4 is on screen"
-    else
-        fail "$4 never showed"
-        return 1
-    fi
-}
-
 # game_window: the game's window id, viewable or not, in $win (10 s at most).
 game_window() {
     local i

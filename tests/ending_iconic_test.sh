@@ -104,7 +104,7 @@ restored | ticks)
     nothing_shown
     restore
     # The first race frame, stopped as it shows.
-    if "$xtool" freeze Trafvex 450 100 $grey "$pid"; then pass "the road"; else fail "no road"; fi
+    stopped_at 450 100 "$grey" "the road"
     shot
     first=$(dash_starts)
     if [ "$case" = ticks ]; then

@@ -34,23 +34,36 @@ expect_equal() { # what actual expected
     if [ "$2" = "$3" ]; then pass "$1 is $3"; else fail "$1 is '$2', expected '$3'"; fi
 }
 
+# shown_at X Y "R G B" WHAT: waits (20 s at most) for the game's window to show
+# the colour at that scene pixel; passes or fails WHAT.
+shown_at() { seen_at wait "$@"; }
+
+# stopped_at X Y "R G B" WHAT: the same, and stops the game (SIGSTOP) the
+# moment the pixel shows the colour, so that the next screenshot shows that
+# very frame before the next few ticks move anything; thaw lets the game go on.
+stopped_at() { seen_at freeze "$@"; }
+
+seen_at() { # wait|freeze X Y "R G B" WHAT
+    local how=$1 also=()
+    shift
+    [ "$how" = freeze ] && also=("$pid")
+    if "$xtool" "$how" Trafvex "$1" "$2" $3 "${also[@]}"; then
+        pass "$4 is on screen"
+    else
+        fail "$4 never showed"
+        return 1
+    fi
+}
+
 # start_game DIR NAME [X Y "R G B" WHAT]: starts the game in DIR, its sound
 # going to $scratch/NAME.raw through SDL's disk driver, and waits for its
-# window. With a pixel and a colour, it stops the game (SIGSTOP) the moment that
-# pixel shows the colour, so that the next screenshot shows that very frame
-# before the next few ticks move anything; thaw lets the game go on.
+# window. With a pixel and a colour, it stops the game there (stopped_at).
 start_game() {
     local dir=$1 name=$2
     (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" exec "$game" "${game_args[@]}") \
         2>"$scratch/$name.err" &
     pid=$!
-    if [ $# -gt 2 ]; then
-        if "$xtool" freeze Trafvex "$3" "$4" $5 "$pid"; then
-            pass "$6 is on screen"
-        else
-            fail "$6 never showed"
-        fi
-    fi
+    [ $# -gt 2 ] && stopped_at "$3" "$4" "$5" "$6"
     win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
     if [ -z "$win" ]; then
         fail "no window appeared"

@@ -7,9 +7,10 @@
 # two crash interludes, then the game-over screen and the end.
 #
 # Looked at through screenshots of the screens that stand still (the lights,
-# the interludes, the game-over screen) and of the status line, and listened to through SDL's disk driver, with test
-# tones of distinct pitches in place of the game's sounds. Started with
-# -gldebug, so that the toolkit reports any OpenGL error.
+# the interludes, the game-over screen) and of the status line, and listened
+# to through SDL's disk driver, with test tones of distinct pitches in place
+# of the game's sounds. Started with -gldebug, so that the toolkit reports any
+# OpenGL error.
 #
 #   game_test.sh GAME XTOOL MAKE_SOUNDS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
@@ -57,47 +58,34 @@ expect_text() { # colour row from to what
 # and the dashes below it, where no opponent ever drives: the opponents are
 # red too.
 #
-# look_at wait|freeze X Y COLOUR WHAT: waits for the pixel to show the colour
-# (freeze: and stops the game with SIGSTOP that moment), then takes a
-# screenshot a moment later, when the whole frame has reached the screen.
-look_at() {
-    local how=$1 also=()
-    shift
-    [ "$how" = freeze ] && also=("$pid")
-    if "$xtool" "$how" Trafvex "$1" "$2" $3 "${also[@]}"; then
-        pass "$4 is on screen"
-        sleep 0.1
-        shot
-    else
-        fail "$4 never showed"
-        finish
-    fi
-}
-# Every screen looked at this way stands still for a second or more.
-shown_at() { look_at wait "$@"; }
-# Each light stands for a second, but the game is stopped the moment it
-# shows, so that however slow the machine, the screenshot shows that light.
-stopped_at() { look_at freeze "$@"; }
+# look_when_shown / look_when_stopped X Y COLOUR WHAT: shown_at or stopped_at,
+# then a screenshot a moment later, when the whole frame has reached the
+# screen; the test ends there if it never shows. Every screen looked at once
+# shown stands still for a second or more. Each light stands for a second, but
+# the game is stopped the moment it shows, so that however slow the machine,
+# the screenshot shows that light.
+look_when_shown() { shown_at "$@" || finish; sleep 0.1; shot; }
+look_when_stopped() { stopped_at "$@" || finish; sleep 0.1; shot; }
 
 echo "== the start lights"
 game_args=(-gldebug)
 start_game "$folder" game
-stopped_at 400 200 "$red" "the red light"
+look_when_stopped 400 200 "$red" "the red light"
 expect_colour 440 200 "$black" "no yellow light yet"
 # Press now: the game takes the button after the lights, before its first tick.
 xdotool mousemove --window "$win" 450 200 mousedown 3
 thaw
-stopped_at 440 200 "$yellow" "the yellow light"
+look_when_stopped 440 200 "$yellow" "the yellow light"
 expect_colour 400 200 "$red" "the red light beside it"
 expect_colour 480 200 "$black" "no green light yet"
 thaw
-stopped_at 480 200 "$green" "the green lights"
+look_when_stopped 480 200 "$green" "the green lights"
 expect_colour 400 200 "$green" "the first light turned green"
 expect_colour 440 200 "$green" "the second light turned green"
 thaw
 
 echo "== the race"
-shown_at 450 100 "$grey" "the road"
+look_when_shown 450 100 "$grey" "the road"
 expect_text "$green" 385 10 70 "\"Score: \""
 expect_text "$red" 385 100 140 "the score"
 expect_text "$green" 385 200 245 "\"Lives: \""
@@ -108,14 +96,14 @@ expect_text "$red" 385 470 485 "the speed"
 lives_shown=()
 for crash in 1 2; do
     echo "== crash interlude $crash"
-    shown_at 401 198 "$red" "\"Learn to Drive!!\""
+    look_when_shown 401 198 "$red" "\"Learn to Drive!!\""
     expect_colour 450 100 "$grey" "the scene behind it"
     expect_text "$red" 192 401 525 "the whole headline"
     expect_text "$green" 243 351 433 "\"Lives Left: \""
     expect_text "$red" 243 500 515 "the lives left"
     lives_shown+=("$(runs row 243 $red)")
     # Until the message is gone, so that the next look is at the next interlude.
-    shown_at 401 198 "$grey" "the race again"
+    look_when_shown 401 198 "$grey" "the race again"
 done
 if [ "${lives_shown[0]}" != "${lives_shown[1]}" ]; then
     pass "the two interludes show different lives left"
@@ -124,7 +112,7 @@ else
 fi
 
 echo "== game over"
-shown_at 405 199 "$red" "\"Game Over!!\""
+look_when_shown 405 199 "$red" "\"Game Over!!\""
 expect_colour 450 100 "$black" "the scene gone"
 expect_text "$red" 192 401 503 "the whole headline"
 expect_text "$green" 243 351 446 "\"Final Score: \""

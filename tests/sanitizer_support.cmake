@@ -1,17 +1,18 @@
 # Included by the top-level CMakeLists.txt in sanitizer builds, before any
 # target exists: every program of the build gets sanitizer_support.cpp.
 #
-# The settings, for the programs (built in) and for the tests (their
-# environment, see sanitizer_tests.cmake): any report ends the program at the
-# first fault with status 1, and a leak found at exit counts as one, so that
-# the scripts that expect the game's exit status 0 notice it too. Static
-# initialisers that use another file's objects too early are reported. Freed
-# memory waits in a quarantine of 64 MiB rather than 256 MiB before it is
-# reused: enough to catch a use after free, and it keeps the game's resident
-# memory under the bound the bad-sound tests hold it to. The system libraries'
-# own leaks (Mesa's, D-Bus's) are suppressed by library name in sanitizer.supp;
-# the suppressions used are not listed, so that the game's error output stays
-# its own.
+# The settings are built into every program, so the game under a test
+# script, the sound helpers and gtest's death tests all have them with no
+# environment of their own. Any report ends the program at the first fault
+# with status 1, and a leak found at exit counts as one, so that the scripts
+# that expect the game's exit status 0 notice it too. Static initialisers that
+# use another file's objects too early are reported. Freed memory waits in a
+# quarantine of 64 MiB rather than 256 MiB before it is reused: enough to
+# catch a use after free, and it keeps the game's resident memory under the
+# bound the bad-sound tests hold it to. The system libraries' own leaks
+# (Mesa's, D-Bus's) are suppressed by library name in sanitizer.supp; the
+# suppressions used are not listed, so that the game's error output stays its
+# own.
 set(TRAFVEX_ASAN_OPTIONS
     "detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=1:check_initialization_order=1:strict_init_order=1:quarantine_size_mb=64")
 set(TRAFVEX_LSAN_OPTIONS
