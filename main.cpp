@@ -3,6 +3,7 @@
 // main() opens the window, starts the music, registers the callbacks and hands
 // over to the toolkit's event loop; from then on the game lives in callbacks.
 #include "draw/frame.h"
+#include "platform/sleep.h"
 #include "platform/sound.h"
 #include "race/controls.h"
 #include "race/tick.h"
@@ -45,6 +46,25 @@ static bool takeIconicOption(int& argc, char** argv) {
     return iconic;
 }
 
+// Minimises the new window and waits, for two seconds at most, until the
+// window manager has hidden it. The window was on screen for a moment, and
+// its first frame (the start lights) must not be drawn in that moment: the
+// player would come back to a race already under way. Exposures that arrive
+// meanwhile are answered with nothing; restoring the window exposes it again,
+// and the lights come then. With no window manager nothing hides the window,
+// and the game goes on as if started normally.
+static void minimiseBeforeTheFirstFrame() {
+    static bool hidden = false;
+    glutDisplayFunc([] {});
+    glutWindowStatusFunc([](int status) { hidden = status == GLUT_HIDDEN; });
+    glutIconifyWindow();
+    for (int waited = 0; !hidden && waited < 2000; ++waited) {
+        glutMainLoopEvent();
+        platform::Sleep(1);
+    }
+    glutWindowStatusFunc(nullptr);
+}
+
 int main(int argc, char** argv) {
     const bool iconic = takeIconicOption(argc, argv);
     glutInit(&argc, argv);
@@ -54,7 +74,7 @@ int main(int argc, char** argv) {
     glutInitWindowSize(900, 400);
     glutCreateWindow("Trafvex");
     if (iconic) {
-        glutIconifyWindow();
+        minimiseBeforeTheFirstFrame();
     }
     init();
     glutDisplayFunc(drawList);
