@@ -52,7 +52,7 @@ static bool takeIconicOption(int& argc, char** argv) {
 // player would come back to a race already under way. Exposures that arrive
 // meanwhile are answered with nothing; restoring the window exposes it again,
 // and the lights come then. With no window manager nothing hides the window,
-// and the game goes on as if started normally.
+// and the wait ends after the two seconds.
 static void minimiseBeforeTheFirstFrame() {
     static bool hidden = false;
     glutDisplayFunc([] {});
