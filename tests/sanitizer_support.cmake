@@ -9,12 +9,14 @@
 # use another file's objects too early are reported. Freed memory waits in a
 # quarantine of 64 MiB rather than 256 MiB before it is reused: enough to
 # catch a use after free, and it keeps the game's resident memory under the
-# bound the bad-sound tests hold it to. The system libraries' own leaks
+# bound the bad-sound tests hold it to. The tests preload an uninstrumented
+# tick counter into the game, ahead of the sanitizers' runtime, so the runtime
+# must not insist on coming first. The system libraries' own leaks
 # (Mesa's, D-Bus's) are suppressed by library name in sanitizer.supp; the
 # suppressions used are not listed, so that the game's error output stays its
 # own.
 set(TRAFVEX_ASAN_OPTIONS
-    "detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=1:check_initialization_order=1:strict_init_order=1:quarantine_size_mb=64")
+    "detect_leaks=1:halt_on_error=1:abort_on_error=0:exitcode=1:check_initialization_order=1:strict_init_order=1:quarantine_size_mb=64:verify_asan_link_order=0")
 set(TRAFVEX_LSAN_OPTIONS
     "suppressions=${CMAKE_CURRENT_LIST_DIR}/sanitizer.supp:print_suppressions=0")
 set(TRAFVEX_UBSAN_OPTIONS "halt_on_error=1:print_stacktrace=1")
