@@ -95,7 +95,8 @@ start_game() {
         2>"$scratch/$name.err" &
     pid=$!
     [ $# -gt 2 ] && stopped_at "$3" "$4" "$5" "$6"
-    win=$(xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
+    # Two minutes at the most, against a game that never opens its window.
+    win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
     if [ -z "$win" ]; then
         fail "no window appeared"
         cat "$scratch/$name.err"
