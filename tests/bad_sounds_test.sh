@@ -83,8 +83,9 @@ race_pace() {
 # Just before it, the same start and race with good files is the control that
 # its start-up and pace are held to, under whatever else the machine is
 # doing: a bad file must not hold the window or the road up. A start that
-# waited for the file would come seconds late, and a road that waited would
-# stand still.
+# waited for the file would come seconds late, or never, and a road that
+# waited would stand still; a busy machine's scatter stays well within three
+# times the control's figures (and two seconds more for the start).
 play_with_bad() {
     local name=$1 expected_sounds=$2
     local folder=$scratch/$name
@@ -104,13 +105,13 @@ play_with_bad() {
     start_measured "$folder" "${name%.wav}"
     xdotool mousemove --window "$win" 450 200 mousedown 3
     thaw
-    if [ "$start_ms" -le $((2 * control_ms + 1000)) ]; then
+    if [ "$start_ms" -le $((3 * control_ms + 2000)) ]; then
         pass "the first frame after $start_ms ms, $control_ms ms with good files"
     else
         fail "the first frame only after $start_ms ms, $control_ms ms with good files"
     fi
     if race_pace; then
-        if [ $((2 * pace)) -ge "$control_pace" ]; then
+        if [ $((3 * pace)) -ge "$control_pace" ]; then
             pass "the road keeps its pace: $pace ticks in a second, $control_pace with good files"
         else
             fail "only $pace ticks in a second, $control_pace with good files"

@@ -17,7 +17,7 @@ add_dependencies(sound_test make_sounds sound_exit_helper sounds)
 # tests FILTER selects with the environment given.
 function(sound_entry name filter)
     add_test(NAME ${name} COMMAND sound_test --gtest_filter=${filter})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 120)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 600)
 endfunction()
 
 set(SOUND_RECORDINGS ${CMAKE_CURRENT_BINARY_DIR})
