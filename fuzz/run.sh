@@ -33,7 +33,7 @@ cp "$root"/fuzz/regressions/* "$seeds"/ # inputs that once crashed the mixer
 # reads the chunk and gives up when the file is shorter, which costs the game
 # nothing but costs AddressSanitizer a second of poisoning per input.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=64
-export LSAN_OPTIONS=suppressions=$root/tests/sanitizer.supp:print_suppressions=0
+export LSAN_OPTIONS=suppressions=$root/cmake/sanitizer.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # -timeout catches an input that hangs the game's thread; the fuzzer itself
