@@ -20,7 +20,7 @@ cmake --build "$build" -j "$jobs"
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus" "$build/artifacts" "$build/sounds"
-"$build/make_sounds" "$build/sounds"
+"$build/tools/make_sounds" "$build/sounds"
 "$build/make_seeds" "$seeds" "$build"/sounds/*.wav
 cp "$root"/fuzz/regressions/* "$seeds"/ # inputs that once crashed the mixer
 
