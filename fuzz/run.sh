@@ -5,9 +5,11 @@
 #
 #   fuzz/run.sh [SECONDS]
 #
-# The build folder is build/fuzz, or TRAFVEX_FUZZ_BUILD. Inputs found to be
-# new are kept in its corpus/ for the next run; the seeds (the game's own
-# sounds cut to 64 KiB, and a few tiny WAV and AIFF files) are made afresh.
+# The fuzzer's random seed is 1, or TRAFVEX_FUZZ_SEED, so that a run can be
+# repeated. The build folder is build/fuzz, or TRAFVEX_FUZZ_BUILD. Inputs
+# found to be new are kept in its corpus/ for the next run; the seeds (the
+# game's own sounds cut to 64 KiB, and a few tiny WAV and AIFF files) are made
+# afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}

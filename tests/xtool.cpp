@@ -262,7 +262,9 @@ int main(int argc, char** argv) {
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
-    std::fprintf(stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | freeze TITLE X Y R G B "
-                         "PID | peak SOUND.raw\n");
+    std::fprintf(stderr,
+                 "usage: xtool close WINDOW | pixel SHOT.xwd X Y | freeze TITLE X Y R G B PID"
+                 " | wait TITLE X Y R G B | runs SHOT.xwd row|column N R G B"
+                 " | tones SOUND.raw L=HZ... | peak SOUND.raw\n");
     return 2;
 }
