@@ -13,7 +13,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tools/with-xvfb.sh" "$0" "$@"
 fi
 build=$(cd "$1" && pwd)
 games=${2:-30}

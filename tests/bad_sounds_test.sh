@@ -18,16 +18,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_harness.sh"
 black="0 0 0"
 
-# wav_header DATA_BYTES FORMAT CHANNELS RATE: a 44-byte WAV header, 16 bits a
-# sample, promising DATA_BYTES of samples.
-wav_header() {
-    local bytes=$1 format=$2 channels=$3 rate=$4
-    le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-    le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-    printf 'RIFF'; le32 $((bytes + 36)); printf 'WAVEfmt '; le32 16
-    le16 "$format"; le16 "$channels"; le32 "$rate"; le32 $((rate * channels * 2))
-    le16 $((channels * 2)); le16 16; printf 'data'; le32 "$bytes"
-}
+# silent_wav PATH FORMAT CHANNELS RATE CLAIMED BYTES: a WAV header for 16-bit
+# samples claiming CLAIMED bytes of them, then BYTES of silence.
+silent_wav() { "$make_sounds" --header "$2" "$3" "$4" "$5" "$6" "$1"; }
 
 # make_bad KIND PATH: the table of what can stand under a name. Where a file
 # holds samples at all, they are silence, so that whatever the game does
@@ -36,18 +29,17 @@ make_bad() {
     local path=$2
     case "$1" in
     missing) ;;
-    unreadable) wav_header 88200 1 1 44100 >"$path" && head -c 88200 /dev/zero >>"$path" &&
-        chmod 000 "$path" ;;
+    unreadable) silent_wav "$path" 1 1 44100 88200 88200 && chmod 000 "$path" ;;
     directory) mkdir "$path" ;;
     pipe) mkfifo "$path" ;;
     device) ln -s /dev/zero "$path" ;;
     empty) : >"$path" ;;
-    truncated) wav_header 100000000 1 1 44100 >"$path" && head -c 4410 /dev/zero >>"$path" ;;
-    unknown-format) wav_header 88200 99 1 44100 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
-    zero-channels) wav_header 88200 1 0 44100 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
-    absurd-rate) wav_header 88200 1 1 4000000000 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
+    truncated) silent_wav "$path" 1 1 44100 100000000 4410 ;;
+    unknown-format) silent_wav "$path" 99 1 44100 88200 88200 ;;
+    zero-channels) silent_wav "$path" 1 0 44100 88200 88200 ;;
+    absurd-rate) silent_wav "$path" 1 1 4000000000 88200 88200 ;;
     sampler-loops) cp "$here/../fuzz/regressions/smpl-loops-past-chunk.wav" "$path" ;;
-    huge) wav_header 2000000000 1 1 44100 >"$path" && truncate -s $((44 + 2000000000)) "$path" ;;
+    huge) silent_wav "$path" 1 1 44100 2000000000 2000000000 ;;
     *) echo "unknown kind $1" >&2 && exit 2 ;;
     esac
 }

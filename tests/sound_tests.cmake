@@ -6,7 +6,7 @@ add_executable(sound_exit_helper sound_exit_helper.cpp sound_listen.cpp)
 target_link_libraries(sound_exit_helper PRIVATE platform_sound)
 
 add_executable(sound_test sound_test.cpp sound_listen.cpp sound_child.cpp)
-target_link_libraries(sound_test PRIVATE platform_sound GTest::gtest_main)
+target_link_libraries(sound_test PRIVATE platform_sound wav_writer GTest::gtest_main)
 target_compile_definitions(
     sound_test PRIVATE MAKE_SOUNDS="$<TARGET_FILE:make_sounds>"
                        SOUND_EXIT_HELPER="$<TARGET_FILE:sound_exit_helper>"

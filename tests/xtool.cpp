@@ -348,7 +348,9 @@ int main(int argc, char** argv) {
         const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
                                  static_cast<unsigned>(std::atoi(argv[6])),
                                  static_cast<unsigned>(std::atoi(argv[7]))};
-        const Then then = !stops ? Then::Watch : command == "hold" ? Then::StopWhenIdle : Then::Stop;
+        const Then then = !stops              ? Then::Watch
+                          : command == "hold" ? Then::StopWhenIdle
+                                              : Then::Stop;
         return seen(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb,
                     argc == 9 ? std::atoi(argv[8]) : 0, then);
     }
@@ -364,8 +366,9 @@ int main(int argc, char** argv) {
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
-    std::fprintf(stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | hold|freeze TITLE X Y R G B "
-                         "PID | wait TITLE X Y R G B [PID] | runs SHOT.xwd row|column N R G B | "
-                         "tones SOUND.raw L=HZ... | peak SOUND.raw\n");
+    std::fprintf(
+        stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | hold TITLE X Y R G B PID"
+                " | hold TITLE PID | freeze TITLE X Y R G B PID | wait TITLE X Y R G B [PID]"
+                " | runs SHOT.xwd row|column N R G B | tones SOUND.raw L=HZ... | peak SOUND.raw\n");
     return 2;
 }

@@ -1,6 +1,15 @@
-# Included by the top-level CMakeLists.txt in sanitizer builds, before any
-# target exists: every program of the build gets sanitizer_support.cpp.
-#
+# AddressSanitizer with UndefinedBehaviorSanitizer, for the whole build and so
+# for every test, the real binary's included. Reports stop the program.
+# Included by the top-level CMakeLists.txt before any target exists, so that
+# every program of a sanitizer build gets sanitizer_support.cpp.
+option(TRAFVEX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(NOT TRAFVEX_SANITIZE)
+    return()
+endif()
+
+add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_link_options(-fsanitize=address,undefined)
+
 # The settings are built into every program, so the game under a test
 # script, the sound helpers and gtest's death tests all have them with no
 # environment of their own. Any report ends the program at the first fault
@@ -27,6 +36,8 @@ target_compile_definitions(
                               TRAFVEX_LSAN_OPTIONS="${TRAFVEX_LSAN_OPTIONS}"
                               TRAFVEX_UBSAN_OPTIONS="${TRAFVEX_UBSAN_OPTIONS}")
 
+# Every program links the sanitizers' settings and keeps its libraries
+# loaded to the end, so that leak reports can name them (sanitizer_support.cpp).
 # Linked into executables only: a static library has no use for it. The
 # runtime looks the functions up in the program, so they must be exported.
 set(TRAFVEX_EXECUTABLE "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
