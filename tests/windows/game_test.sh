@@ -16,22 +16,36 @@
 # of its own; each sound the game starts is one opening.
 #
 #   game_test.sh TRAFVEX.EXE XTOOL MAKE_SOUNDS RAND_SEQUENCE.EXE PREFIX
-#   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh)
+#   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh,
+#   and left as it is)
 set -u
 exe=$1
 xtool=$2
 make_sounds=$3
 rand_sequence=$4
-prefix=$5
+made_prefix=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../game_harness.sh"
-. "$here/wine_env.sh"
 green="0 255 0"
 black="0 0 0"
 
-# Stops the game (the harness) and whatever Wine still runs for it.
+# The game runs in a copy of the prefix, with a Wine server of its own that
+# knows this test's X display from its first window on. (Wine keeps one
+# desktop per server: a console test of the shared prefix could make it
+# first, without a display, and no window could open on it.) The copy is of
+# hard links, so it takes no time: Wine replaces the registry files it
+# saves, and writes no other file of a made prefix.
+prefix=$(mktemp -d "$made_prefix.game.XXXXXX")
+cp -al "$made_prefix/." "$prefix" 2>/dev/null || cp -a "$made_prefix/." "$prefix"
+. "$here/wine_env.sh"
+"$wineserver" -p >"$scratch/wineserver.log" 2>&1 </dev/null
+
+# Stops the game (the harness), then the Wine server and what it still runs.
 cleanup() {
     cleanup_harness
+    "$wineserver" -k >/dev/null 2>&1
+    "$wineserver" -w >/dev/null 2>&1
+    rm -rf "$prefix"
 }
 trap cleanup EXIT
 
@@ -64,7 +78,17 @@ CONF
         cat "$scratch/$name.err"
         exit 1
     fi
+    where_the_window_is
 }
+
+# On Windows freeglut puts the window's frame, not its drawing area, at the
+# position the game asks for: the drawing area lies inside by the frame's
+# width and the title bar's height, whatever they are on the machine. The
+# harness's screenshots are read at the drawing area's true place.
+X=100
+Y=100
+colour_at() { "$xtool" pixel "$scratch/shot.xwd" $(($1 + X)) $(($2 + Y)); }
+where_the_window_is() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 
 # heard NAME: the sounds of a run, one letter per recording with a tone in it.
 heard() {
@@ -98,12 +122,19 @@ else
 fi
 echo "lanes dealt: ${lanes[*]:0:12}...; the car holds the $lane lane"
 
-# play_to_the_end NAME: holds the lane until the game has ended by itself.
+# play_to_the_end: holds the lane until the game has ended by itself, looking
+# at each screen on the way (no wait may outlast one).
 play_to_the_end() {
     stopped_at 400 200 "$red" "the red light" || finish
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     thaw
-    shown_at 405 199 "$red" "\"Game Over!!\"" || finish
+    shown_at 450 100 "$grey" "the road" || finish
+    local crash
+    for crash in 1 2; do
+        shown_at 401 198 "$red" "crash interlude $crash" || finish
+        shown_at 401 198 "$grey" "the race again" || finish
+    done
+    shown_at 450 100 "$black" "the game-over screen" || finish
     xdotool mouseup "$button"
     wait_for_exit
     expect_exit 0
@@ -130,8 +161,12 @@ look_when_stopped 480 200 "$green" "the green lights"
 expect_colour 400 200 "$green" "the first light turned green"
 thaw
 look_when_shown 450 100 "$grey" "the road"
-expect_colour 0 0 "$grey" "the window's top-left corner at (100, 100)"
-expect_colour 899 399 "$grey" "the window's bottom-right corner 900 x 400 away"
+expect_equal "the window's size" "$WIDTH x $HEIGHT" "900 x 400"
+if [ "$X" -ge 100 ] && [ "$X" -lt 140 ] && [ "$Y" -ge 100 ] && [ "$Y" -lt 140 ]; then
+    pass "the window's frame at (100, 100): its drawing area at ($X, $Y)"
+else
+    fail "the window's drawing area is at ($X, $Y), not just inside a frame at (100, 100)"
+fi
 for crash in 1 2; do
     echo "== crash interlude $crash"
     look_when_shown 401 198 "$red" "\"Learn to Drive!!\""
@@ -158,11 +193,10 @@ for kind in missing malformed; do
     folder=$scratch/$kind
     mkdir -p "$folder"
     if [ "$kind" = malformed ]; then
+        # A WAV file cut short inside its format chunk.
+        "$make_sounds" --tone 440 1 "$scratch/whole.wav"
         for name in song2 car_crash gameover; do
-            "$make_sounds" --tone 440 1 "$folder/$name.wav"
-            # The header claims no channels and more data than there is.
-            printf 'RIFF\377\377\377\177WAVEfmt \020\000\000\000\001\000\000\000' |
-                dd of="$folder/$name.wav" conv=notrunc status=none
+            head -c 30 "$scratch/whole.wav" >"$folder/$name.wav"
         done
     fi
     start_game "$folder" "$kind"

@@ -2,8 +2,8 @@
 # Makes the tests' Wine prefix, or stops the Wine server that serves it.
 #
 #   wine_prefix.sh make PREFIX   a fresh prefix (slow: Wine sets up a whole
-#                                Windows folder), then one persistent server
-#                                for the tests that follow
+#                                Windows folder; needs DISPLAY), then one
+#                                persistent server for the tests that follow
 #   wine_prefix.sh stop PREFIX   stop that server
 #
 # The prefix has the crash dialog off and Wine's ALSA driver chosen for
@@ -21,8 +21,8 @@ make)
         "$wineserver" -w >/dev/null 2>&1
         rm -rf "$prefix"
     fi
-    # No display: the set-up shows no windows.
-    unset DISPLAY
+    # Under an X server (the caller's): a prefix made without one has no
+    # display device, and no program in it could open a window later.
     if ! "$wine" wineboot --init >"$log" 2>&1 </dev/null; then
         echo "wineboot failed:"
         cat "$log"
@@ -37,7 +37,7 @@ make)
             exit 1
         fi
     done
-    # Everything written to the prefix's registry files before anyone copies it.
+    # Every process of the set-up gone, the display's with its X server.
     "$wineserver" -w >>"$log" 2>&1
     "$wineserver" -p >>"$log" 2>&1 </dev/null
     echo "Wine prefix made in $prefix"
