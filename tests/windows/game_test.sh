@@ -90,6 +90,20 @@ Y=100
 colour_at() { "$xtool" pixel "$scratch/shot.xwd" $(($1 + X)) $(($2 + Y)); }
 where_the_window_is() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 
+# A stretch of racing under Wine (the first crash comes after 690 ticks) can
+# outlast one wait of the harness on a busy machine: shown_soon waits for the
+# state three times as long.
+shown_soon() {
+    local try
+    for try in 1 2; do
+        if "$xtool" wait Trafvex "$1" "$2" $3 2>/dev/null; then
+            pass "$4 is on screen"
+            return 0
+        fi
+    done
+    shown_at "$@"
+}
+
 # heard NAME: the sounds of a run, one letter per recording with a tone in it.
 heard() {
     local recording letters=
@@ -128,13 +142,13 @@ play_to_the_end() {
     stopped_at 400 200 "$red" "the red light" || finish
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     thaw
-    shown_at 450 100 "$grey" "the road" || finish
+    shown_soon 450 100 "$grey" "the road" || finish
     local crash
     for crash in 1 2; do
-        shown_at 401 198 "$red" "crash interlude $crash" || finish
-        shown_at 401 198 "$grey" "the race again" || finish
+        shown_soon 401 198 "$red" "crash interlude $crash" || finish
+        shown_soon 401 198 "$grey" "the race again" || finish
     done
-    shown_at 450 100 "$black" "the game-over screen" || finish
+    shown_soon 450 100 "$black" "the game-over screen" || finish
     xdotool mouseup "$button"
     wait_for_exit
     expect_exit 0
@@ -149,7 +163,7 @@ mkdir -p "$folder"
 start_game "$folder" game
 
 look_when_stopped() { stopped_at "$@" || finish; sleep 0.1; shot; }
-look_when_shown() { shown_at "$@" || finish; sleep 0.1; shot; }
+look_when_shown() { shown_soon "$@" || finish; sleep 0.1; shot; }
 look_when_stopped 400 200 "$red" "the red light"
 expect_colour 440 200 "$black" "no yellow light yet"
 xdotool mousemove --window "$win" 450 200 mousedown "$button"
@@ -180,10 +194,24 @@ xdotool mouseup "$button"
 wait_for_exit
 expect_exit 0
 expect_equal "the sounds in order (Music, Crash, Game over)" "$(heard game)" "MCMCMG"
+# played_once N SECONDS WHAT: recording N holds the sound once through, not
+# looped: at least its length, and less than half as much again.
+played_once() {
+    local bytes
+    bytes=$(stat -c %s "$scratch/game/$1.raw" 2>/dev/null || echo 0)
+    if awk -v b="$bytes" -v s="$2" 'BEGIN { exit !(b >= s * 176400 && b < s * 1.5 * 176400) }'; then
+        pass "$3 played once"
+    else
+        fail "$3: $bytes bytes recorded, not once its $2 s"
+    fi
+}
+played_once 2 0.5 "the first crash sound"
+played_once 4 0.5 "the second crash sound"
+played_once 6 1.5 "the game-over sound"
 
 echo "== the close button during the race"
 start_game "$folder" close
-shown_at 450 100 "$grey" "the road" || finish
+shown_soon 450 100 "$grey" "the road" || finish
 "$xtool" close "$win"
 wait_for_exit
 expect_exit 0
