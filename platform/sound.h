@@ -18,6 +18,10 @@ constexpr unsigned SND_ASYNC = 1;
 // file that cannot be played (missing, not a regular file, not a WAV) leaves
 // silence. Nothing is reported. A null name just stops the sound. `module` must
 // be null and `flags` SND_ASYNC; playback is always asynchronous.
+//
+// The Windows build hands the call to winmm's PlaySoundA unchanged, and what
+// plays is the system's affair: for a name it cannot find, Windows may play
+// its default sound.
 void PlaySoundA(const char* name, void* module, unsigned flags);
 
 } // namespace platform

@@ -51,9 +51,12 @@ shown_at() { seen_at wait "$@"; }
 # moment the pixel shows the colour, between two frames or in a pause, so that
 # the next screenshot shows that very frame, whole, before the next tick moves
 # anything; thaw lets the game go on.
-stopped_at() { seen_at hold "$@"; }
+stopped_at() { seen_at "$stop_how" "$@"; }
+# A game under Wine keeps its thread where it cannot be watched from here, so
+# its tests stop it as soon as the colour shows (xtool freeze) instead.
+stop_how=${stop_how:-hold}
 
-seen_at() { # wait|hold X Y "R G B" WHAT
+seen_at() { # wait|hold|freeze X Y "R G B" WHAT
     local how=$1
     shift
     if "$xtool" "$how" Trafvex "$1" "$2" $3 "$pid"; then

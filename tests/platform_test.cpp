@@ -39,8 +39,11 @@ INSTANTIATE_TEST_SUITE_P(OtherBases, ItoaTest,
                          ::testing::Values(ItoaCase{255, 16, "ff"}, ItoaCase{5, 2, "101"},
                                            ItoaCase{-1, 16, "ffffffff"},
                                            ItoaCase{INT_MIN, 2, "10000000000000000000000000000000"},
-                                           ItoaCase{35, 36, "z"}, ItoaCase{12, 1, ""},
-                                           ItoaCase{12, 37, ""}));
+                                           ItoaCase{35, 36, "z"}));
+
+// Outside 2 to 36 the stand-in writes nothing (Windows' runtime leaves it undefined).
+INSTANTIATE_TEST_SUITE_P(UnsupportedRadix, ItoaTest,
+                         ::testing::Values(ItoaCase{12, 1, ""}, ItoaCase{12, 37, ""}));
 
 TEST(Sleep, BlocksForAtLeastTheGivenTime) {
     using clock = std::chrono::steady_clock;

@@ -4,7 +4,10 @@
 #
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
 #   tools/setup.sh test                     build with gcc and clang, run every test,
-#                                           also under the sanitizers, and fuzz the sound layer
+#                                           also under the sanitizers, and fuzz the sound layer;
+#                                           then the Windows build and its tests under Wine
+#   tools/setup.sh windows                  build the Windows download,
+#                                           build/windows/trafvex-VERSION-win64.zip
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +19,8 @@ play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
 test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
     libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-utils
     dpkg-dev file desktop-file-utils appstream man-db twm lintian)
+windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix)
+test_packages+=("${windows_packages[@]}" wine wine64)
 
 install_missing() {
     local missing=() package
@@ -61,9 +66,20 @@ test)
     CXX=g++ cmake -S . -B build/test -DTRAFVEX_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"
     ctest --test-dir build/test --output-on-failure -j "$jobs"
+    # Cross-built for Windows, its tests under Wine.
+    cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
+    cmake --build build/windows-test -j "$jobs"
+    ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
+    ;;
+windows)
+    install_missing "${windows_packages[@]}"
+    cmake -S . -B build/windows --toolchain cmake/mingw-w64-x86_64.cmake \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build/windows -j "$jobs" --target zip
+    ls build/windows/trafvex-*-win64.zip
     ;;
 *)
-    echo "usage: $0 play [TOOLKIT OPTIONS] | test" >&2
+    echo "usage: $0 play [TOOLKIT OPTIONS] | test | windows" >&2
     exit 2
     ;;
 esac

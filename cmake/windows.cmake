@@ -1,0 +1,78 @@
+# The Windows build (cross-built with cmake/mingw-w64-x86_64.cmake): freeglut
+# built here from Debian's source package, the system's own OpenGL, sound and
+# sleep, and one statically linked program that needs only Windows' DLLs.
+include(ExternalProject)
+
+# windows.h (which GL/gl.h includes) brings only its core: its multimedia
+# part would make SND_ASYNC a macro over the game's own constant, and min and
+# max macros over the standard library's.
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# Everything from the compiler's runtime goes into the program itself.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# freeglut 3.4.0, its source fetched from Debian's package when the build is
+# configured (checked against its SHA-256), and built with the program as a
+# static library. Its headers stand where a system's would, for every file.
+set(FREEGLUT_DIR ${PROJECT_BINARY_DIR}/freeglut)
+set(FREEGLUT_SOURCE ${FREEGLUT_DIR}/fetch/source)
+set(FREEGLUT_LIBRARY ${FREEGLUT_DIR}/install/lib/libfreeglut_static.a)
+if(NOT EXISTS ${FREEGLUT_SOURCE}/CMakeLists.txt)
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/cmake/fetch_freeglut.sh ${FREEGLUT_DIR}/fetch
+                    RESULT_VARIABLE fetched)
+    if(NOT fetched EQUAL 0)
+        message(FATAL_ERROR "freeglut's source could not be fetched")
+    endif()
+endif()
+ExternalProject_Add(
+    freeglut_build
+    PREFIX ${FREEGLUT_DIR}
+    SOURCE_DIR ${FREEGLUT_SOURCE}
+    DOWNLOAD_COMMAND ""
+    INSTALL_DIR ${FREEGLUT_DIR}/install
+    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> -DFREEGLUT_BUILD_SHARED_LIBS=OFF
+               -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_DEMOS=OFF
+    BUILD_BYPRODUCTS ${FREEGLUT_LIBRARY})
+include_directories(SYSTEM ${FREEGLUT_SOURCE}/include)
+add_compile_definitions(FREEGLUT_STATIC)
+add_library(freeglut INTERFACE)
+target_link_libraries(freeglut INTERFACE ${FREEGLUT_LIBRARY} opengl32 glu32 winmm gdi32)
+add_dependencies(freeglut freeglut_build)
+add_library(GLUT::GLUT ALIAS freeglut)
+
+add_library(OpenGL::GL INTERFACE IMPORTED)
+set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_LIBRARIES opengl32)
+add_library(OpenGL::GLU INTERFACE IMPORTED)
+set_target_properties(OpenGL::GLU PROPERTIES INTERFACE_LINK_LIBRARIES glu32)
+
+# The platform layer passes straight through to the system: winmm's
+# PlaySoundA, kernel32's Sleep, the C runtime's _itoa.
+add_library(platform_sound STATIC platform/windows/sound.cpp)
+target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(platform_sound PRIVATE winmm)
+add_library(platform_sleep STATIC platform/windows/sleep.cpp)
+target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(platform_itoa STATIC platform/windows/itoa.cpp)
+target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(platform_start_minimised STATIC platform/windows/start_minimised.cpp)
+target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
+
+# Programs for the building machine itself, built with its own compiler: the
+# sound synthesiser (for the sounds beside the program) and, for the tests,
+# the X helper.
+set(HOST_TOOLS_DIR ${PROJECT_BINARY_DIR}/host_tools)
+set(host_xtool ON)
+if(DEFINED BUILD_TESTING AND NOT BUILD_TESTING)
+    set(host_xtool OFF)
+endif()
+ExternalProject_Add(
+    host_tools
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/host_tools
+    BINARY_DIR ${HOST_TOOLS_DIR}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_HOST_XTOOL=${host_xtool}
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${HOST_TOOLS_DIR}/make_sounds ${HOST_TOOLS_DIR}/xtool)
+add_executable(make_sounds IMPORTED GLOBAL)
+set_target_properties(make_sounds PROPERTIES IMPORTED_LOCATION ${HOST_TOOLS_DIR}/make_sounds)

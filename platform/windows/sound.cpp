@@ -1,0 +1,21 @@
+#include "platform/sound.h"
+
+// The game's name for the flag, taken before the system headers make
+// SND_ASYNC a macro.
+static constexpr unsigned gameAsync = platform::SND_ASYNC;
+
+#include <windows.h>
+
+#include <mmsystem.h>
+
+static_assert(gameAsync == SND_ASYNC, "the game's flag is the system's");
+
+namespace platform {
+
+// The system's own player: winmm starts the sound in the background, ends
+// the one in progress, and leaves silence for a file it cannot play.
+void PlaySoundA(const char* name, void* module, unsigned flags) {
+    ::PlaySoundA(name, static_cast<HMODULE>(module), flags);
+}
+
+} // namespace platform

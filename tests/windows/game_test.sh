@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, played with real X input like the native
+# game test: a whole game with the lights, the race, both interludes and the
+# game-over screen, the sounds as winmm itself played them; the close button
+# during the race; and whole games with a missing and with a malformed sound
+# file under every name.
+#
+# The lanes come from the Windows C runtime's unseeded generator, which deals
+# them in another order than glibc's: a helper built with the game prints the
+# sequence, and the steering follows from it. Holding the left mouse button
+# keeps the car in the top lane, the right one takes it to the bottom lane;
+# whichever lane sees three opponents first is the one held.
+#
+# Wine's sound goes to ALSA, and an ALSA configuration of the test's own
+# sends every opening of the device through the file plugin into a recording
+# of its own; each sound the game starts is one opening.
+#
+#   game_test.sh TRAFVEX.EXE XTOOL MAKE_SOUNDS RAND_SEQUENCE.EXE PREFIX
+#   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh,
+#   and left as it is)
+set -u
+exe=$1
+xtool=$2
+make_sounds=$3
+rand_sequence=$4
+made_prefix=$5
+here=$(cd "$(dirname "$0")" && pwd)
+stop_how=freeze
+. "$here/../game_harness.sh"
+green="0 255 0"
+black="0 0 0"
+
+# The game runs in a copy of the prefix, with a Wine server of its own that
+# knows this test's X display from its first window on. (Wine keeps one
+# desktop per server: a console test of the shared prefix could make it
+# first, without a display, and no window could open on it.) The copy is of
+# hard links, so it takes no time: Wine replaces the registry files it
+# saves, and writes no other file of a made prefix.
+prefix=$(mktemp -d "$made_prefix.game.XXXXXX")
+cp -al "$made_prefix/." "$prefix" 2>/dev/null || cp -a "$made_prefix/." "$prefix"
+. "$here/wine_env.sh"
+"$wineserver" -p >"$scratch/wineserver.log" 2>&1 </dev/null
+
+# Stops the game (the harness), then the Wine server and what it still runs.
+cleanup() {
+    cleanup_harness
+    "$wineserver" -k >/dev/null 2>&1
+    "$wineserver" -w >/dev/null 2>&1
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+# start_game DIR NAME: the game started in DIR from its own copy of the
+# program, as a player starts it from the unzipped folder, its sounds
+# recorded into $scratch/NAME/; waits for its window.
+start_game() {
+    local dir=$1 name=$2
+    cp "$exe" "$dir/trafvex.exe"
+    mkdir -p "$scratch/$name"
+    cat >"$scratch/$name.asound" <<CONF
+pcm.!default {
+    type plug
+    slave { pcm "recorded"; format S16_LE; rate 44100; channels 2 }
+}
+pcm.recorded {
+    type file
+    slave.pcm "null"
+    file "|exec '$here/record_sound.sh' '$scratch/$name'"
+    format "raw"
+}
+pcm.null { type null }
+CONF
+    (cd "$dir" && ALSA_CONFIG_PATH="$scratch/$name.asound" exec "$wine" trafvex.exe) \
+        >"$scratch/$name.out" 2>"$scratch/$name.err" </dev/null &
+    pid=$!
+    win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
+    if [ -z "$win" ]; then
+        fail "no window appeared"
+        cat "$scratch/$name.err"
+        exit 1
+    fi
+    where_the_window_is
+}
+
+# On Windows freeglut puts the window's frame, not its drawing area, at the
+# position the game asks for: the drawing area lies inside by the frame's
+# width and the title bar's height, whatever they are on the machine. The
+# harness's screenshots are read at the drawing area's true place.
+X=100
+Y=100
+colour_at() { "$xtool" pixel "$scratch/shot.xwd" $(($1 + X)) $(($2 + Y)); }
+where_the_window_is() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+
+# heard NAME: the sounds of a run, one letter per recording with a tone in it.
+heard() {
+    local recording letters=
+    for recording in $(ls "$scratch/$1" | grep '\.raw$' | sort -n); do
+        letters+=$("$xtool" tones "$scratch/$1/$recording" M=440 C=1000 G=1500 | tr -d _)
+    done
+    echo "$letters"
+}
+
+# The steering: the lane held and the button that holds it.
+"$wine" "$rand_sequence" 40 >"$scratch/lanes" 2>"$scratch/lanes.err" </dev/null
+mapfile -t lanes < <(tr -d '\r' <"$scratch/lanes")
+if [ ${#lanes[@]} -ne 40 ]; then
+    fail "the lane sequence could not be read: $(cat "$scratch/lanes.err")"
+    finish
+fi
+# third_hit LANE: how many opponents come until the third in LANE.
+third_hit() {
+    local i hits=0
+    for i in "${!lanes[@]}"; do
+        [ "${lanes[i]}" = "$1" ] && hits=$((hits + 1))
+        [ "$hits" -eq 3 ] && echo $((i + 1)) && return
+    done
+    echo 1000
+}
+if [ "$(third_hit 0)" -le "$(third_hit 3)" ]; then
+    lane=top button=1
+else
+    lane=bottom button=3
+fi
+echo "lanes dealt: ${lanes[*]:0:12}...; the car holds the $lane lane"
+
+# play_to_the_end: holds the lane until the game has ended by itself, looking
+# at each screen on the way.
+play_to_the_end() {
+    stopped_at 400 200 "$red" "the red light" || finish
+    xdotool mousemove --window "$win" 450 200 mousedown "$button"
+    thaw
+    shown_at 450 100 "$grey" "the road" || finish
+    local crash
+    for crash in 1 2; do
+        stopped_at 401 198 "$red" "crash interlude $crash" || finish
+        thaw
+        shown_at 401 198 "$grey" "the race again" || finish
+    done
+    shown_at 450 100 "$black" "the game-over screen" || finish
+    xdotool mouseup "$button"
+    wait_for_exit
+    expect_exit 0
+}
+
+echo "== a whole game"
+folder=$scratch/game
+mkdir -p "$folder"
+"$make_sounds" --tone 440 60 "$folder/song2.wav"
+"$make_sounds" --tone 1000 0.5 "$folder/car_crash.wav"
+"$make_sounds" --tone 1500 1.5 "$folder/gameover.wav"
+start_game "$folder" game
+
+look_when_stopped() { stopped_at "$@" || finish; shot; }
+look_when_stopped 400 200 "$red" "the red light"
+expect_colour 440 200 "$black" "no yellow light yet"
+xdotool mousemove --window "$win" 450 200 mousedown "$button"
+thaw
+look_when_stopped 440 200 "$yellow" "the yellow light"
+expect_colour 400 200 "$red" "the red light beside it"
+thaw
+look_when_stopped 480 200 "$green" "the green lights"
+expect_colour 400 200 "$green" "the first light turned green"
+thaw
+look_when_stopped 450 100 "$grey" "the road"
+thaw
+expect_equal "the window's size" "$WIDTH x $HEIGHT" "900 x 400"
+if [ "$X" -ge 100 ] && [ "$X" -lt 140 ] && [ "$Y" -ge 100 ] && [ "$Y" -lt 140 ]; then
+    pass "the window's frame at (100, 100): its drawing area at ($X, $Y)"
+else
+    fail "the window's drawing area is at ($X, $Y), not just inside a frame at (100, 100)"
+fi
+for crash in 1 2; do
+    echo "== crash interlude $crash"
+    look_when_stopped 401 198 "$red" "\"Learn to Drive!!\""
+    expect_colour 450 100 "$grey" "the scene behind it"
+    thaw
+    shown_at 401 198 "$grey" "the race again" || finish
+done
+echo "== game over"
+look_when_stopped 405 199 "$red" "\"Game Over!!\""
+expect_colour 450 100 "$black" "the scene gone"
+thaw
+xdotool mouseup "$button"
+wait_for_exit
+expect_exit 0
+expect_equal "the sounds in order (Music, Crash, Game over)" "$(heard game)" "MCMCMG"
+# played_once N SECONDS WHAT: recording N holds the sound once through, not
+# looped: at least its length, and less than half as much again.
+played_once() {
+    local bytes
+    bytes=$(stat -c %s "$scratch/game/$1.raw" 2>/dev/null || echo 0)
+    if awk -v b="$bytes" -v s="$2" 'BEGIN { exit !(b >= s * 176400 && b < s * 1.5 * 176400) }'; then
+        pass "$3 played once"
+    else
+        fail "$3: $bytes bytes recorded, not once its $2 s"
+    fi
+}
+played_once 2 0.5 "the first crash sound"
+played_once 4 0.5 "the second crash sound"
+played_once 6 1.5 "the game-over sound"
+
+echo "== the close button during the race"
+start_game "$folder" close
+shown_at 450 100 "$grey" "the road" || finish
+"$xtool" close "$win"
+wait_for_exit
+expect_exit 0
+
+for kind in missing malformed; do
+    echo "== a $kind file under every sound's name"
+    folder=$scratch/$kind
+    mkdir -p "$folder"
+    if [ "$kind" = malformed ]; then
+        # A WAV file cut short inside its format chunk.
+        "$make_sounds" --tone 440 1 "$scratch/whole.wav"
+        for name in song2 car_crash gameover; do
+            head -c 30 "$scratch/whole.wav" >"$folder/$name.wav"
+        done
+    fi
+    start_game "$folder" "$kind"
+    play_to_the_end
+    expect_equal "what was heard" "$(heard "$kind")" ""
+done
+finish
