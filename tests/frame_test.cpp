@@ -210,6 +210,27 @@ TEST_F(TextTest, LineFeedsStartNewLines18PixelsLower) {
     EXPECT_EQ(both, separate);
 }
 
+// The pen moves on by each glyph's width as the font itself gives it, a
+// blank's included: every character of the game's texts stands where it
+// stands drawn alone at x plus the widths of the characters before it.
+TEST_F(TextTest, EachCharacterFollowsTheWidthsOfThoseBeforeIt) {
+    const Region all{0, 0, 900, 400};
+    ASSERT_GT(glutBitmapWidth(GLUT_BITMAP_HELVETICA_18, ' '), 0);
+    for (const char* text : {"Learn to Drive!!", "Final Score: ", "Lives Left: ", "Game Over!!"}) {
+        Mask placed;
+        int pen = 100;
+        for (const char* c = text; *c != '\0'; ++c) {
+            const char alone[2] = {*c, '\0'};
+            const Mask glyph = mask(textAlone(pen, 100, alone, red), all, red);
+            placed.insert(glyph.begin(), glyph.end());
+            pen += glutBitmapWidth(GLUT_BITMAP_HELVETICA_18, *c);
+        }
+        const Mask whole = mask(textAlone(100, 100, text, red), all, red);
+        EXPECT_TRUE(whole == placed)
+            << '"' << text << "\": not where the font's widths place its characters";
+    }
+}
+
 TEST_F(TextTest, DrawsNothingForAnEmptyStringOrCodesAbove127) {
     const Picture nothing = textAlone(10, 10, "", red);
     EXPECT_TRUE(probeRect(nothing, 0, 0, 900, 400, black));
