@@ -136,6 +136,14 @@ TEST_F(SceneTest, OpponentIsRedWithItsWindshieldAtItsRightEnd) {
     EXPECT_TRUE(probeRect(p, 820, 195, 80, 1, black));
 }
 
+// Painter's order: the opponent comes last, over the car where they meet.
+TEST_F(SceneTest, OpponentCoversTheCarWhereTheyMeet) {
+    xMinOpponent = 60, xMaxOpponent = 140, yMinOpponent = 60, yMaxOpponent = 120;
+    const Picture p = drawn(drawScene);
+    EXPECT_TRUE(probeRect(p, 60, 65, 35, 40, opponentBody));
+    EXPECT_TRUE(probeRect(p, 15, 65, 45, 40, carBody));
+}
+
 TEST_F(SceneTest, OpponentBeforeTheFirstTickDrawsNothingVisible) {
     xMinOpponent = xMaxOpponent = yMinOpponent = yMaxOpponent = 0;
     const Picture nothing = drawn([] {});
