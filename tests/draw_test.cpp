@@ -122,6 +122,11 @@ TEST_F(SceneTest, CarHasItsBodyAndWindshieldNearItsFront) {
     EXPECT_TRUE(probeRect(p, 15, 65, 60, 40, carBody));
     EXPECT_TRUE(probeRect(p, 80, 65, 15, 40, carBody));
     EXPECT_TRUE(probeRect(p, 76, 75, 4, 20, glass));
+    // The pane runs from 5 to 35 below the car's top at its front edge and
+    // from 7 to 33 at its back edge, with body above and below.
+    EXPECT_TRUE(probeRect(p, 76, 73, 3, 25, glass));
+    EXPECT_TRUE(probeRect(p, 75, 65, 6, 5, carBody));
+    EXPECT_TRUE(probeRect(p, 75, 101, 6, 4, carBody));
     EXPECT_TRUE(probeRect(p, 14, 65, 1, 40, black));
     EXPECT_TRUE(probeRect(p, 95, 65, 1, 40, black));
     EXPECT_TRUE(probeRect(p, 15, 105, 80, 1, black));

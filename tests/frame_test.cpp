@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -37,6 +38,22 @@ Mask mask(const Picture& p, Region r, Rgb colour) {
         }
     }
     return found;
+}
+
+// A start light: a disc of radius 15 around (cx, cy) on black, so the two
+// rows and the two columns through its centre are lit 30 pixels wide and
+// no further.
+::testing::AssertionResult showsLight(const Picture& p, int cx, int cy, Rgb colour) {
+    for (const auto& [x, y, w, h, c] :
+         {std::tuple{cx - 15, cy - 1, 30, 2, colour}, std::tuple{cx - 1, cy - 15, 2, 30, colour},
+          std::tuple{cx - 16, cy - 1, 1, 2, black}, std::tuple{cx + 15, cy - 1, 1, 2, black},
+          std::tuple{cx - 1, cy - 16, 2, 1, black}, std::tuple{cx - 1, cy + 15, 2, 1, black}}) {
+        const ::testing::AssertionResult seen = probeRect(p, x, y, w, h, c);
+        if (!seen) {
+            return seen;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // What DrawTextA alone draws on black, for comparing glyph by glyph.
@@ -101,6 +118,10 @@ TEST_F(FrameTest, FirstFrameShowsTheStartLightsThenTheRace) {
         for (int light = 0; light < 3; ++light) {
             EXPECT_TRUE(probeRect(screens[i], 395 + 40 * light, 195, 10, 10, lights[i][light]))
                 << "light " << light << " during second " << i + 1;
+            if (!sameColour(lights[i][light], black)) {
+                EXPECT_TRUE(showsLight(screens[i], 400 + 40 * light, 200, lights[i][light]))
+                    << "light " << light << " during second " << i + 1;
+            }
         }
         EXPECT_TRUE(probeRect(screens[i], 0, 0, 370, 400, black));
     }
