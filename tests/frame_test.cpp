@@ -214,8 +214,7 @@ TEST_F(TextTest, StandsOnItsBaselineInWindowPixelsFromTheBottomLeft) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
     }
-    EXPECT_GE(left, 10);
-    EXPECT_LE(left, 12);
+    EXPECT_EQ(left, 11);                  // the font's "H" stands one pixel right of the pen
     EXPECT_EQ(bottom, 389);               // window row 10 from the bottom is scene row 389
     EXPECT_NEAR(bottom - top + 1, 13, 1); // capital letters of the 18-pixel font
     EXPECT_LT(right, 40);
