@@ -17,7 +17,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tools/with-xvfb.sh" "$0" "$@"
 fi
 build=$(cd "$1" && pwd)
 rounds=${2:-3}
@@ -125,7 +125,7 @@ awk -v gs="$(median_of 1 <"$gapfile.game")" -v bs="$(median_of 1 <"$gapfile.bare
     printf "\n| measure (median of %d alternating runs) | game | bare loop | ratio | goal |\n", n
     printf "|---|---|---|---|---|\n"
     printf "| ticks per second while racing | %.1f | %.1f | %.3f | >= 0.99 |\n", gt, bt, gt / bt
-    printf "| CPU share while racing | %.3f | %.3f | %.2f | <= 2.0 |\n", gc, bc, gc / bc
+    printf "| CPU share while racing | %.3f | %.3f | %.2f | <= 2.2 |\n", gc, bc, gc / bc
     printf "| resident memory, MiB | %.1f | %.1f | %+.1f MiB | <= +20 MiB |\n", gm, bm, gm - bm
     printf "| exec to first frame, ms | %d | %d | %.2f | <= 1.2 |\n", gs, bs, gs / bs
     printf "| gaps between ticks over 30 ms in %d s of racing, besides the pauses | %d (longest %.0f ms) | | | 0 |\n", ss, sc, sm

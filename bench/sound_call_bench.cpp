@@ -9,6 +9,7 @@
 //   BM_CallSpaced/<kind>  one call every 2 ms, as frames would make them, each
 //                         timed on its own; counters p50_us, p99_us, max_us
 #include "platform/sound.h"
+#include "tools/wav_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,34 +37,11 @@ struct Files {
 
 Files files;
 
-void put32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out += static_cast<char>((value >> (8 * i)) & 0xff);
-    }
-}
-
-// A 500 MB mono 16-bit WAV: a header and a hole (ftruncate), so it costs no
-// disk space.
+// A 500 MB mono 16-bit WAV: a header and a hole, so it costs no disk space.
 bool writeHugeWav(const std::string& path) {
     constexpr uint32_t size = 500u << 20;
-    std::string header = "RIFF";
-    put32(header, size - 8);
-    header += "WAVEfmt ";
-    put32(header, 16);
-    header += std::string("\x01\x00\x01\x00", 4); // PCM, mono
-    put32(header, 44100);
-    put32(header, 44100 * 2);
-    header += std::string("\x02\x00\x10\x00", 4); // 2 bytes a frame, 16 bits
-    header += "data";
-    put32(header, size - 44);
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok =
-        write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size()) &&
-        ftruncate(fd, size) == 0;
-    return close(fd) == 0 && ok;
+    return wav::writeFile(path, wav::header({}, static_cast<uint32_t>(size - wav::headerBytes)),
+                          size);
 }
 
 bool makeFiles() {

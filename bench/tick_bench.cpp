@@ -1,12 +1,12 @@
 // What one race tick costs: update() against the world state, with the
-// toolkit's timer and redisplay requests taken by the tests' recording
+// toolkit's timer and redisplay requests taken by its recording
 // stand-in (cleared every iteration, so it never grows).
 //
 //   BM_Tick          a tick of a race in progress, the opponent on its way
 //   BM_TickLostGame  a tick after the game is lost: it still moves the road
+#include "doubles/toolkit_double.h"
 #include "race/tick.h"
 #include "race/world.h"
-#include "toolkit_double.h"
 
 #include <benchmark/benchmark.h>
 

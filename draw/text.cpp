@@ -21,10 +21,10 @@ void DrawTextA(int x, int y, const char* text, float r, float g, float b) {
             ++line;
             glRasterPos2i(x, y - 18 * line);
         }
-        // The font's glyphs are the codes 32 to 255, taken as signed 8-bit
-        // values, so 128 to 255 arrive negative. Anything else, the line feed
-        // included, must neither draw nor move the raster position: freeglut
-        // would otherwise advance it by a blank's width.
+        // Only the codes 32 to 127 draw. Characters are handed over as signed
+        // 8-bit values, so the codes 128 to 255 arrive negative and, like the
+        // control codes (the line feed included), neither draw nor move the
+        // raster position: freeglut would advance it by a blank's width.
         const int code = static_cast<signed char>(*c);
         if (code >= 32) {
             glutBitmapCharacter(GLUT_BITMAP_HELVETICA_18, code);

@@ -5,6 +5,8 @@
 // mixer plays what is left rather than dropping a file cut short.
 //
 //   make_seeds DIR [SOUND...]
+#include "tools/wav_writer.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -16,11 +18,7 @@ namespace {
 using Bytes = std::string;
 
 Bytes le(uint32_t value, int count) {
-    Bytes out;
-    for (int i = 0; i < count; ++i) {
-        out += static_cast<char>((value >> (8 * i)) & 0xff);
-    }
-    return out;
+    return wav::littleEndian(value, count);
 }
 
 Bytes be(uint32_t value, int count) {
@@ -39,32 +37,17 @@ Bytes samples() {
     return out;
 }
 
-Bytes chunk(const char* type, const Bytes& body) {
-    return type + le(static_cast<uint32_t>(body.size()), 4) + body;
-}
-
-struct Format {
-    uint16_t code;
-    uint16_t channels;
-    uint32_t rate;
-    uint16_t bits;
-};
-
-// `extension` follows the 16 bytes every "fmt " chunk has; `more` are chunks
-// between "fmt " and "data".
-Bytes wav(const Format& format, const Bytes& extension = "", const Bytes& more = "") {
-    const uint32_t frame = format.channels * ((format.bits + 7u) / 8u);
-    const Bytes fmt = le(format.code, 2) + le(format.channels, 2) + le(format.rate, 4) +
-                      le(format.rate * frame, 4) + le(frame, 2) + le(format.bits, 2) + extension;
-    const Bytes body = "WAVE" + chunk("fmt ", fmt) + more + chunk("data", samples());
-    return chunk("RIFF", body);
+// A WAV file of the sawtooth. `extension` follows the 16 bytes every "fmt "
+// chunk has; `more` are chunks between "fmt " and "data".
+Bytes wavFile(const wav::Format& format, const Bytes& extension = "", const Bytes& more = "") {
+    return wav::file(format, samples(), extension, more);
 }
 
 Bytes extensible24() {
     // cbSize, valid bits, channel mask, then the PCM sub-format's GUID.
     const Bytes guid =
         le(1, 4) + le(0, 2) + le(0x10, 2) + Bytes("\x80\x00\x00\xaa\x00\x38\x9b\x71", 8);
-    return wav({0xfffe, 1, 44100, 24}, le(22, 2) + le(24, 2) + le(4, 4) + guid);
+    return wavFile({0xfffe, 1, 44100, 24}, le(22, 2) + le(24, 2) + le(4, 4) + guid);
 }
 
 Bytes looped() {
@@ -75,7 +58,7 @@ Bytes looped() {
     }
     smpl += le(1, 4) + le(0, 4); // one loop, no extra data
     smpl += le(0, 4) + le(0, 4) + le(0, 4) + le(15, 4) + le(0, 4) + le(0, 4); // the loop
-    return wav({1, 1, 22050, 16}, "", chunk("smpl", smpl));
+    return wavFile({1, 1, 22050, 16}, "", wav::chunk("smpl", smpl));
 }
 
 Bytes aiff() {
@@ -89,11 +72,11 @@ Bytes aiff() {
     return bigChunk("FORM", "AIFF" + bigChunk("COMM", comm) + bigChunk("SSND", ssnd));
 }
 
-// make_sounds writes a 44-byte header: "RIFF", its length, "WAVE", a 16-byte
-// "fmt " chunk, then "data" and its length.
+// make_sounds writes plain WAV files, each starting with wav::header's 44
+// bytes: the RIFF length at byte 4, "data" at byte 36 and its length at 40.
 Bytes cutShort(Bytes sound) {
     constexpr size_t most = 64 * 1024;
-    constexpr size_t header = 44;
+    constexpr size_t header = wav::headerBytes;
     if (sound.size() > most) {
         sound.resize(most);
     }
@@ -109,16 +92,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool write(const std::string& path, const Bytes& bytes) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::perror(path.c_str());
-        return false;
-    }
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -131,17 +104,18 @@ int main(int argc, char** argv) {
         const char* name;
         Bytes bytes;
     } seeds[] = {
-        {"pcm16_mono.wav", wav({1, 1, 8000, 16})},
-        {"pcm8_stereo.wav", wav({1, 2, 11025, 8})},
-        {"float32.wav", wav({3, 1, 22050, 32})},
-        {"alaw.wav", wav({6, 1, 8000, 8})},
-        {"mulaw.wav", wav({7, 2, 8000, 8})},
+        {"pcm16_mono.wav", wavFile({1, 1, 8000, 16})},
+        {"pcm8_stereo.wav", wavFile({1, 2, 11025, 8})},
+        {"float32.wav", wavFile({3, 1, 22050, 32})},
+        {"alaw.wav", wavFile({6, 1, 8000, 8})},
+        {"mulaw.wav", wavFile({7, 2, 8000, 8})},
         {"extensible24.wav", extensible24()},
         {"looped.wav", looped()},
         {"pcm16.aiff", aiff()},
     };
     for (const auto& seed : seeds) {
-        if (!write(dir + "/" + seed.name, seed.bytes)) {
+        if (!wav::writeFile(dir + "/" + seed.name, seed.bytes)) {
+            std::fprintf(stderr, "make_seeds: cannot write %s\n", seed.name);
             return 1;
         }
     }
@@ -152,7 +126,8 @@ int main(int argc, char** argv) {
             std::perror(argv[i]);
             return 1;
         }
-        if (!write(dir + "/" + baseName(argv[i]), cutShort(sound))) {
+        if (!wav::writeFile(dir + "/" + baseName(argv[i]), cutShort(sound))) {
+            std::fprintf(stderr, "make_seeds: cannot write %s\n", baseName(argv[i]).c_str());
             return 1;
         }
     }

@@ -5,9 +5,11 @@
 #
 #   fuzz/run.sh [SECONDS]
 #
-# The build folder is build/fuzz, or TRAFVEX_FUZZ_BUILD. Inputs found to be
-# new are kept in its corpus/ for the next run; the seeds (the game's own
-# sounds cut to 64 KiB, and a few tiny WAV and AIFF files) are made afresh.
+# The fuzzer's random seed is 1, or TRAFVEX_FUZZ_SEED, so that a run can be
+# repeated. The build folder is build/fuzz, or TRAFVEX_FUZZ_BUILD. Inputs
+# found to be new are kept in its corpus/ for the next run; the seeds (the
+# game's own sounds cut to 64 KiB, and a few tiny WAV and AIFF files) are made
+# afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
@@ -20,7 +22,7 @@ cmake --build "$build" -j "$jobs"
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus" "$build/artifacts" "$build/sounds"
-"$build/make_sounds" "$build/sounds"
+"$build/tools/make_sounds" "$build/sounds"
 "$build/make_seeds" "$seeds" "$build"/sounds/*.wav
 cp "$root"/fuzz/regressions/* "$seeds"/ # inputs that once crashed the mixer
 
@@ -33,7 +35,7 @@ cp "$root"/fuzz/regressions/* "$seeds"/ # inputs that once crashed the mixer
 # reads the chunk and gives up when the file is shorter, which costs the game
 # nothing but costs AddressSanitizer a second of poisoning per input.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=64
-export LSAN_OPTIONS=suppressions=$root/tests/sanitizer.supp:print_suppressions=0
+export LSAN_OPTIONS=suppressions=$root/cmake/sanitizer.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 # -timeout catches an input that hangs the game's thread; the fuzzer itself

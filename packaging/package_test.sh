@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: made by cpack, installed with dpkg,
-# its files where the desktop, AppStream and man look for them, the game
-# started through the launcher on the PATH from an unrelated folder, playing
-# its music and closing with status 0; then removed and purged without a
-# trace. Needs root, and a machine where trafvex is not installed: anywhere
-# else it skips (status 77) rather than touch what is there.
+# The Debian package as a player gets it: made by cpack, with no error and no
+# warning from lintian, installed with dpkg, its files where Debian's policy
+# for games, the desktop, AppStream and man look for them, the game started
+# through the launcher on the PATH from an unrelated folder, playing its music
+# and closing with status 0; then removed and purged without a trace. Needs
+# root, a build configured for the prefix /usr, and a machine where trafvex is
+# not installed: anywhere else it skips (status 77) rather than touch what is
+# there.
 #
-#   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tools/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt: the build folder, cpack,
-# xtool and the installed paths.
+# xtool, the install prefix and the installed paths.
 set -u
 . "$1"
 
@@ -19,6 +21,7 @@ skip() {
 }
 
 [ "$(id -u)" -eq 0 ] || skip "installing the package with dpkg needs root"
+[ "$prefix" = /usr ] || skip "a Debian package installs under /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr"
 
 # Anything dpkg knows of the name, even only its configuration, is someone's.
 known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' trafvex 2>/dev/null | grep -v '^not-installed$')" ]; }
@@ -109,6 +112,18 @@ expect_field() { # field value
 }
 expect_field Package trafvex
 expect_field Section games
+expect_field Maintainer "$maintainer"
+# Every tag lintian gives is printed; an error or a warning fails the test.
+if ! command -v lintian >/dev/null; then
+    fail "lintian is not installed (tools/setup.sh test installs it)"
+elif lintian --display-info --fail-on error,warning "$deb" >"$scratch/lintian.txt" 2>&1 &&
+    ! grep -q '^[EW]: ' "$scratch/lintian.txt"; then
+    grep -v 'running with root privileges' "$scratch/lintian.txt"
+    pass "lintian reports no error and no warning"
+else
+    cat "$scratch/lintian.txt"
+    fail "lintian reports errors or warnings, or did not run"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 case "$depends" in
 *libglut*) pass "Depends, worked out from the binary: $depends" ;;
@@ -118,7 +133,8 @@ esac
 # Exactly the game's files: no tests, benchmarks or tools.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\./, "", $6); print $6}' | sort >"$scratch/files"
 printf '%s\n' "$launcher" "$binary" "$data_dir"/song2.wav "$data_dir"/car_crash.wav \
-    "$data_dir"/gameover.wav "$desktop_file" "$icon" "$metainfo" "$man_page" |
+    "$data_dir"/gameover.wav "$desktop_file" "$icon" "$metainfo" "$man_page" \
+    "$doc_dir"/copyright "$doc_dir"/changelog.gz |
     sort >"$scratch/expected"
 check "the package holds exactly the game's files" diff "$scratch/expected" "$scratch/files"
 
@@ -148,9 +164,12 @@ fi
 expect_equal() { if [ "$2" = "$3" ]; then pass "$1 is $3"; else fail "$1 is '$2', expected '$3'"; fi; }
 expect_equal "package status" "$(dpkg-query -W -f='${db:Status-Status}' trafvex)" installed
 
-expect_equal "trafvex on the PATH" "$(command -v trafvex)" "$launcher"
+# A player's PATH, as Debian sets it for every user but root (/etc/login.defs),
+# holds /usr/games.
+player_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+expect_equal "trafvex on a player's PATH" "$(PATH=$player_path command -v trafvex)" "$launcher"
 check "the launcher is executable" test -x "$launcher"
-check "the binary under libexec is executable" test -x "$binary"
+check "the binary in the games' library folder is executable" test -x "$binary"
 for sound in song2.wav car_crash.wav gameover.wav; do
     check "$sound is the build's" cmp "$build_dir/$sound" "$data_dir/$sound"
 done
@@ -164,11 +183,12 @@ check "the man page reads, naming the game" grep -q "trafvex - four-lane arcade 
     "$scratch/man.txt"
 check "the man page names where the sounds are" grep -q "$data_dir/song2.wav" "$scratch/man.txt"
 check "man reads it without a warning" test ! -s "$scratch/man.err"
+check "the changelog names the version" sh -c "gzip -dc '$doc_dir/changelog.gz' | head -n 1 | grep -q '^trafvex ($(dpkg-deb -f "$deb" Version))'"
 
 echo "== playing it, started from an unrelated folder"
 elsewhere="$scratch/elsewhere"
 mkdir "$elsewhere"
-(cd "$elsewhere" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/music.raw" exec trafvex) \
+(cd "$elsewhere" && PATH=$player_path && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/music.raw" exec trafvex) \
     2>"$scratch/game.err" &
 pid=$!
 win=$(timeout 20 xdotool search --sync --name '^Trafvex$' 2>/dev/null | head -n 1)
@@ -208,7 +228,7 @@ left=0
 while read -r file; do
     [ -e "$file" ] && echo "left: $file" && left=$((left + 1))
 done <"$scratch/files"
-for dir in "$(dirname "$binary")" "$data_dir"; do
+for dir in "$(dirname "$binary")" "$data_dir" "$doc_dir"; do
     [ -e "$dir" ] && echo "left: $dir" && left=$((left + 1))
 done
 expect_equal "what is left of the package" "$left things" "0 things"

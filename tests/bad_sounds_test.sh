@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Whatever stands under a sound's name, the game starts as fast, keeps its
-# pace, keeps its memory and plays a whole game to its end with status 0;
-# only that sound is silent.
+# Whatever stands under a sound's name, the game starts as fast and keeps its
+# pace as with good files, keeps its memory and plays a whole game to its end
+# with status 0; only that sound is silent.
 #
 #   bad_sounds_test.sh GAME XTOOL MAKE_SOUNDS KIND     (with DISPLAY set)
 #
@@ -16,17 +16,11 @@ make_sounds=$3
 kind=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_harness.sh"
+black="0 0 0"
 
-# wav_header DATA_BYTES FORMAT CHANNELS RATE: a 44-byte WAV header, 16 bits a
-# sample, promising DATA_BYTES of samples.
-wav_header() {
-    local bytes=$1 format=$2 channels=$3 rate=$4
-    le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-    le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))"; }
-    printf 'RIFF'; le32 $((bytes + 36)); printf 'WAVEfmt '; le32 16
-    le16 "$format"; le16 "$channels"; le32 "$rate"; le32 $((rate * channels * 2))
-    le16 $((channels * 2)); le16 16; printf 'data'; le32 "$bytes"
-}
+# silent_wav PATH FORMAT CHANNELS RATE CLAIMED BYTES: a WAV header for 16-bit
+# samples claiming CLAIMED bytes of them, then BYTES of silence.
+silent_wav() { "$make_sounds" --header "$2" "$3" "$4" "$5" "$6" "$1"; }
 
 # make_bad KIND PATH: the table of what can stand under a name. Where a file
 # holds samples at all, they are silence, so that whatever the game does
@@ -35,73 +29,97 @@ make_bad() {
     local path=$2
     case "$1" in
     missing) ;;
-    unreadable) wav_header 88200 1 1 44100 >"$path" && head -c 88200 /dev/zero >>"$path" &&
-        chmod 000 "$path" ;;
+    unreadable) silent_wav "$path" 1 1 44100 88200 88200 && chmod 000 "$path" ;;
     directory) mkdir "$path" ;;
     pipe) mkfifo "$path" ;;
     device) ln -s /dev/zero "$path" ;;
     empty) : >"$path" ;;
-    truncated) wav_header 100000000 1 1 44100 >"$path" && head -c 4410 /dev/zero >>"$path" ;;
-    unknown-format) wav_header 88200 99 1 44100 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
-    zero-channels) wav_header 88200 1 0 44100 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
-    absurd-rate) wav_header 88200 1 1 4000000000 >"$path" && head -c 88200 /dev/zero >>"$path" ;;
+    truncated) silent_wav "$path" 1 1 44100 100000000 4410 ;;
+    unknown-format) silent_wav "$path" 99 1 44100 88200 88200 ;;
+    zero-channels) silent_wav "$path" 1 0 44100 88200 88200 ;;
+    absurd-rate) silent_wav "$path" 1 1 4000000000 88200 88200 ;;
     sampler-loops) cp "$here/../fuzz/regressions/smpl-loops-past-chunk.wav" "$path" ;;
-    huge) wav_header 2000000000 1 1 44100 >"$path" && truncate -s $((44 + 2000000000)) "$path" ;;
+    huge) silent_wav "$path" 1 1 44100 2000000000 2000000000 ;;
     *) echo "unknown kind $1" >&2 && exit 2 ;;
     esac
 }
 
+# good_tones FOLDER [NAME]: the three test tones in FOLDER, but for NAME.
+good_tones() {
+    [ "${2:-}" = song2.wav ] || "$make_sounds" --tone 440 60 "$1/song2.wav"
+    [ "${2:-}" = car_crash.wav ] || "$make_sounds" --tone 1000 0.5 "$1/car_crash.wav"
+    [ "${2:-}" = gameover.wav ] || "$make_sounds" --tone 1500 1.5 "$1/gameover.wav"
+}
+control=$scratch/control
+mkdir -p "$control"
+good_tones "$control"
+
+# start_measured FOLDER NAME: starts the game in FOLDER as NAME, stopped at its
+# first light, and sets $start_ms to the time from the exec to that light.
+start_measured() {
+    local began=$(date +%s%N)
+    start_game "$1" "$2" 400 200 "$red" "the first light"
+    start_ms=$((($(date +%s%N) - began) / 1000000))
+}
+
+# race_pace: once the race shows, the ticks the game runs in the next second,
+# in $pace.
+race_pace() {
+    shown_at 450 100 "$grey" "the race" || return 1
+    local before=$(ticks)
+    sleep 1
+    pace=$(($(ticks) - before))
+}
+
 # One game: the folder holds test tones but for NAME, which is the bad kind.
+# Just before it, the same start and race with good files is the control that
+# its start-up and pace are held to, under whatever else the machine is
+# doing: a bad file must not hold the window or the road up. A start that
+# waited for the file would come seconds late, or never, and a road that
+# waited would stand still; a busy machine's scatter stays well within three
+# times the control's figures (and two seconds more for the start).
 play_with_bad() {
     local name=$1 expected_sounds=$2
     local folder=$scratch/$name
     rm -rf "$folder" && mkdir -p "$folder"
-    [ "$name" = song2.wav ] || "$make_sounds" --tone 440 60 "$folder/song2.wav"
-    [ "$name" = car_crash.wav ] || "$make_sounds" --tone 1000 0.5 "$folder/car_crash.wav"
-    [ "$name" = gameover.wav ] || "$make_sounds" --tone 1500 1.5 "$folder/gameover.wav"
+    good_tones "$folder" "$name"
     make_bad "$kind" "$folder/$name"
 
-    echo "== $kind under $name"
-    local began=$(date +%s%N)
-    (cd "$folder" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/${name%.wav}.raw" exec "$game") \
-        2>"$scratch/${name%.wav}.err" &
-    pid=$!
-    # The first light: the window came up and drew at once, as with good files.
-    if "$xtool" wait Trafvex 400 200 255 0 0; then
-        local ms=$((($(date +%s%N) - began) / 1000000))
-        if [ "$ms" -lt 3000 ]; then pass "the first frame after $ms ms"; else fail "the first frame only after $ms ms"; fi
-    else
-        fail "the first frame never showed"
-    fi
-    win=$(xdotool search --name '^Trafvex$' | head -n 1)
-    xdotool mousemove --window "$win" 450 200 mousedown 3
+    echo "== the control, with good files"
+    start_measured "$control" control
+    local control_ms=$start_ms
+    thaw
+    race_pace
+    local control_pace=$pace
+    close_game
 
-    # The pace: ticks (one dash pixel each) over half a second of racing.
-    if stopped_at 450 100 "$grey" "the race"; then
-        shot
-        local before=$(runs row 127 $yellow | cut -d- -f1)
-        kill -CONT "$pid"
-        sleep 0.5
-        kill -STOP "$pid"
-        sleep 0.05
-        shot
-        kill -CONT "$pid"
-        local after=$(runs row 127 $yellow | cut -d- -f1)
-        local ticks=$((before - after))
-        if [ "$ticks" -ge 25 ]; then pass "the road keeps its pace ($ticks ticks in half a second)"; else fail "only $ticks ticks in half a second"; fi
+    echo "== $kind under $name"
+    start_measured "$folder" "${name%.wav}"
+    xdotool mousemove --window "$win" 450 200 mousedown 3
+    thaw
+    if [ "$start_ms" -le $((3 * control_ms + 2000)) ]; then
+        pass "the first frame after $start_ms ms, $control_ms ms with good files"
+    else
+        fail "the first frame only after $start_ms ms, $control_ms ms with good files"
+    fi
+    if race_pace; then
+        if [ $((3 * pace)) -ge "$control_pace" ]; then
+            pass "the road keeps its pace: $pace ticks in a second, $control_pace with good files"
+        else
+            fail "only $pace ticks in a second, $control_pace with good files"
+        fi
     fi
 
     # Memory on the game-over screen, at the end of the whole game: after the
     # race has begun, only that screen has no road.
-    if "$xtool" wait Trafvex 450 100 0 0 0; then
+    if stopped_at 450 100 "$black" "the game-over screen"; then
         local kib=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null)
         if [ "${kib:-0}" -gt 0 ] && [ "$kib" -lt $((300 * 1024)) ]; then
             pass "resident memory $((kib / 1024)) MiB"
         else
             fail "resident memory ${kib:-unknown} KiB"
         fi
-    else
-        fail "the game-over screen never showed"
+        thaw
     fi
     xdotool mouseup 3
     wait_for_exit

@@ -28,54 +28,52 @@ opponent_back() {
     echo none
 }
 
-# together FROM DASHES: the three dash columns are 300 apart and at most
-# FROM pixels left of their start positions (240, 540, 840).
-together() {
-    local a b c
-    read -r a b c <<<"$2"
-    [ -n "$c" ] && [ $((540 - b)) -eq $((240 - a)) ] && [ $((840 - c)) -eq $((240 - a)) ] &&
-        [ $((240 - a)) -ge 0 ] && [ $((240 - a)) -le "$1" ]
-}
+# after_ticks N: waits until the game has run N ticks more than now.
+after_ticks() { wait_ticks $(($(ticks) + $1)); }
 
 echo "== the road scrolls"
+# Stopped between two frames, the screen shows the last tick's road: each tick
+# has moved every column (its right end at 300, 600 and 900 in a new race) one
+# pixel left, and one that passed 0 came back at 960.
+expect_dashes_ticked() {
+    local n=$(ticks) column right starts=()
+    for column in 300 600 900; do
+        right=$((((column - n) % 961 + 961) % 961))
+        [ "$right" -gt 0 ] && [ $((right - 60)) -lt 900 ] && starts+=($((right > 60 ? right - 60 : 0)))
+    done
+    expect_equal "dashes after $n ticks" "$(dash_starts)" "$(printf '%s ' $(printf '%s\n' "${starts[@]}" | sort -n))"
+}
 shot
-# Stopped within a tick or two of the first frame.
-first=$(dash_starts)
-if together 3 "$first"; then pass "dashes at their start ($first)"; else fail "dashes at '$first' at the start"; fi
+if [ "$(ticks)" -le 3 ]; then pass "stopped at the race's start"; else fail "stopped only after $(ticks) ticks"; fi
+expect_dashes_ticked
 thaw
-sleep 0.5
+after_ticks 50
 stop_and_shot
-moved=$(dash_starts)
-if together 100 "$moved" && [ "${moved%% *}" -lt "${first%% *}" ]; then
-    pass "the three dash columns moved left together ($moved)"
-else
-    fail "dashes at '$moved' half a second later"
-fi
+expect_dashes_ticked
 thaw
 
-# approach_rate: how many pixels the opponent comes per pixel of dash scroll
-# (one pixel a tick), from two stopped frames a moment apart. A pair in which
-# the opponent was replaced or a dash column wrapped is taken again.
+# approach_rate: how many pixels the opponent comes a tick, from two stopped
+# frames a few ticks apart. A pair in which the opponent was replaced is
+# taken again.
 approach_rate() {
-    local try first_dash first_back dash back
-    sleep 0.2 # let the game take the keys just sent
+    local try first_ticks first_back back
+    after_ticks 3 # the game has taken the keys just sent
     for try in 1 2 3 4 5 6 7 8; do
         stop_and_shot
-        first_dash=$(dash_starts | cut -d' ' -f2)
+        first_ticks=$(ticks)
         first_back=$(opponent_back)
         thaw
-        sleep 0.1
+        after_ticks 3
         stop_and_shot
-        dash=$(dash_starts | cut -d' ' -f2)
         back=$(opponent_back)
+        local passed=$(($(ticks) - first_ticks))
         thaw
         if [ "$first_back" != none ] && [ "$back" != none ] && [ "$back" -lt "$first_back" ] &&
-            [ -n "$dash" ] && [ "$dash" -lt "$first_dash" ] &&
-            [ $(((first_back - back) % (first_dash - dash))) -eq 0 ]; then
-            echo $(((first_back - back) / (first_dash - dash)))
+            [ $(((first_back - back) % passed)) -eq 0 ]; then
+            echo $(((first_back - back) / passed))
             return
         fi
-        sleep 0.3
+        after_ticks 10
     done
     echo unknown
 }
@@ -98,14 +96,12 @@ car_top() {
     echo "${found%%-*}"
 }
 
-# car_reaches TOP: polls until the car's top edge is TOP, for up to 10 s (a
-# collision on the way pauses the game for a crash interlude).
+# car_reaches TOP: looks every few ticks until the car's top edge is TOP, for
+# at most 300 ticks (it needs 81 to cross the road).
 car_reaches() {
-    local i top
-    for i in $(seq 40); do
-        top=$(car_top)
-        [ "$top" = "$1" ] && break
-        sleep 0.25
+    local top until=$(($(ticks) + 300))
+    while top=$(car_top) && [ "$top" != "$1" ] && [ "$(ticks)" -lt "$until" ]; do
+        after_ticks 5
     done
     echo "$top"
 }
@@ -120,21 +116,21 @@ start_game "$scratch" steering 450 100 "$grey" "a new game's first frame"
 thaw
 xdotool mousemove --window "$win" 450 200
 xdotool mousedown 3
-sleep 0.2
+after_ticks 5
 xdotool mouseup 3
-sleep 0.2 # let the game take the release
+after_ticks 3 # the game has taken the release
 stopped=$(car_top)
-sleep 0.3
-expect_equal "car top a moment after the release" "$(car_top)" "$stopped"
+after_ticks 20
+expect_equal "car top 20 ticks after the release" "$(car_top)" "$stopped"
 if [ "$stopped" -gt 65 ]; then pass "the car moved down while the button was held"; else fail "the car did not move"; fi
 xdotool mousedown 3
 expect_equal "car top while holding the right button" "$(car_reaches 308)" 308
-sleep 0.3
+after_ticks 20
 expect_equal "car top while still holding it at the edge" "$(car_top)" 308
 xdotool mouseup 3
 xdotool mousedown 1
 expect_equal "car top while holding the left button" "$(car_reaches 53)" 53
-sleep 0.3
+after_ticks 20
 expect_equal "car top while still holding it at the edge" "$(car_top)" 53
 xdotool mouseup 1
 

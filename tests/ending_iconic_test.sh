@@ -100,7 +100,7 @@ restore() {
 case $case in
 restored | ticks)
     start_minimised
-    sleep 5
+    wait_ticks 300 # three seconds of the game's time, minimised
     nothing_shown
     restore
     # The first race frame, stopped as it shows.
@@ -115,31 +115,31 @@ restored | ticks)
         fi
     fi
     thaw
-    sleep 0.5
+    wait_ticks $(($(ticks) + 50))
     stop_and_shot
     later=$(dash_starts)
-    thaw
     if [ -n "$later" ] && [ "$later" != "$first" ]; then
         pass "the race goes on ($first, then $later)"
     else
         fail "the dashes stayed at '$first' ('$later')"
     fi
+    at=$(ticks)
     "$xtool" close "$win"
-    ended_within 3
+    thaw
+    ended_by_tick $((at + 1))
     expect_equal "exit status" "$status" 0
     ;;
 lost)
     start_minimised
     # Left alone, the car stays in the top lane, where the 19th opponent takes
-    # its last life after about 34 s of ticks.
-    sleep 45
+    # its last life after about 3,400 ticks.
+    wait_ticks 4000
     nothing_shown
     restore
     shown_at 480 200 "$green" "the third light, green," || finish
     # Then the game-over screen on the same frame: nothing clears the lights,
     # and the road is never drawn.
-    shown_at 405 199 "$red" "\"Game Over!!\"" || finish
-    sleep 0.2 # the rest of the frame reaches the screen with the same flush
+    stopped_at 405 199 "$red" "\"Game Over!!\"" || finish
     shot
     expect_colour 450 100 "$black" "no road"
     found=$(runs row 243 $green)
@@ -156,7 +156,8 @@ lost)
         [ "$(wc -w <<<"$found")" -eq 2 ] && [ "${found##*-}" -le 511 ] || zero="no: '$found' on row $row"
     done
     expect_equal "the final score is 0" "$zero" yes
-    ended_within 8 # the screen stays five seconds
+    thaw
+    ended
     expect_equal "exit status" "$status" 0
     ;;
 *)

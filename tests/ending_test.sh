@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every way a game ends other than being lost: the window's close button at
 # each stage, Ctrl+C and SIGTERM from a terminal, and a start with no X display.
-# Each must end the game with the right status, promptly, leaving no process
-# behind.
+# Each must end the game with the right status, at once (before its next tick),
+# leaving no process behind.
 #
 #   ending_test.sh GAME XTOOL     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
@@ -19,52 +19,63 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# reach MOMENT: waits until the game shows it. For a crash interlude and the
-# game-over screen the right mouse button is held from the red light on, which
-# takes the car to the bottom lane, where the first, fourth and sixth
-# opponents hit it.
+# reach MOMENT: waits until the game shows it, and stops the game there, so
+# that what ends it comes at that moment however slow the machine; $at is the
+# tick it has run to. For a crash interlude and the game-over screen the right
+# mouse button is held from the red light on, which takes the car to the
+# bottom lane, where the first, fourth and sixth opponents hit it.
+#
+# In a terminal the game is not stopped: script, the terminal's program, stops
+# itself whenever the game is stopped, and would race the test. final_look
+# says how the moment is looked at.
+final_look=stopped_at
 reach() {
-    shown_at 400 200 "$red" "the red light" || return 1
     case $1 in
-    lights) ;;
+    lights)
+        $final_look 400 200 "$red" "the red light" || return 1
+        ;;
     race)
         shown_at 450 100 "$grey" "the road" || return 1
-        sleep 0.5 # well before the first opponent reaches the top lane
+        wait_ticks 50 # well before the first opponent reaches the top lane
+        $final_look 450 100 "$grey" "the road, 50 ticks on" || return 1
         ;;
     interlude | game-over)
+        stopped_at 400 200 "$red" "the red light" || return 1
         xdotool search --name '^Trafvex$' mousemove --window %1 450 200 mousedown 3
+        thaw
         shown_at 450 100 "$grey" "the road" || return 1
-        shown_at 401 198 "$red" "\"Learn to Drive!!\"" || return 1
-        [ "$1" = interlude ] && return 0
-        shown_at 401 198 "$grey" "the race again" &&
-            shown_at 401 198 "$red" "the second \"Learn to Drive!!\"" &&
-            shown_at 401 198 "$grey" "the race again" &&
-            shown_at 450 100 "$black" "the game-over screen" || return 1
-        sleep 0.2 # the headline follows the clear
-        expect_colour 405 199 "$red" "\"Game Over!!\" is on screen"
+        if [ "$1" = interlude ]; then
+            stopped_at 401 198 "$red" "\"Learn to Drive!!\"" || return 1
+        else
+            # Once the race has begun, only the game-over screen has no road.
+            shown_at 450 100 "$black" "the game-over screen" &&
+                stopped_at 405 199 "$red" "\"Game Over!!\"" || return 1
+        fi
         ;;
     esac
+    at=$(ticks)
 }
 
 echo "== the close button"
 # The start lights, a crash interlude and the game-over screen are blocking
 # pauses: nothing the window receives, the close included, is taken before the
-# pause is over. So the bound is what is left of the pause when the close is
-# sent, and three seconds more.
-while read -r moment pause_left <&3; do
+# pause is over. So the game is closed at each moment, and must end before its
+# next tick, or the one after if that was already due.
+while read -r moment <&3; do
     echo "-- during the $moment"
     launch
     reach "$moment"
     game_window && "$xtool" close "$win"
-    ended_within $((pause_left + 3))
+    thaw
+    ended_by_tick $((at + 1))
     expect_equal "exit status" "$status" 0
     nothing_left
     xdotool mouseup 3
 done 3<<'TABLE'
-lights      3
-race        0
-interlude   1
-game-over   5
+lights
+race
+interlude
+game-over
 TABLE
 
 echo "== Ctrl+C and SIGTERM from a terminal"
@@ -76,10 +87,13 @@ echo "== Ctrl+C and SIGTERM from a terminal"
 # script reports the game's death by signal N as 128 + N.
 keys=$scratch/keys
 mkfifo "$keys"
+final_look=shown_at
 exec 7<>"$keys" # read and write: opening never waits for the other end
 while read -r how signal moment <&3; do
     echo "-- $how during the $moment"
+    rm -f "$scratch/game.ticks"
     (cd "$folder" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound.raw" SHELL=/bin/sh \
+        TRAFVEX_TICKS_FILE="$scratch/game.ticks" LD_PRELOAD="$tick_count" \
         exec env --default-signal=INT,QUIT script -qec "exec $(printf %q "$game")" /dev/null) \
         <"$keys" >"$scratch/terminal.out" 2>&1 7>&- &
     term=$!
@@ -94,12 +108,16 @@ while read -r how signal moment <&3; do
         finish
     fi
     session=$pid
+    ticks_file=$scratch/game.ticks
     reach "$moment"
     case $how in
     Ctrl+C) printf '\003' >&7 ;; # typed at the terminal
     *) kill -"$signal" "$pid" ;;  # sent from another one
     esac
-    ended_within 3 "$term"
+    # The keystroke reaches the game through script and the terminal, so a
+    # few ticks may still run meanwhile; a game that went on would run
+    # hundreds.
+    ended_by_tick $((at + 20)) "$term"
     expect_equal "the terminal's report" "$status" $((128 + $(kill -l "$signal")))
     nothing_left # the game included: it led its session
     term=
@@ -122,7 +140,7 @@ while read -r display <&3; do
     launch_env=(-u DISPLAY ${display:+DISPLAY=$display})
     launch
     launch_env=()
-    ended_within 10
+    ended
     if [ "$status" != hung ] && [ "$status" -ne 0 ]; then
         pass "exit status $status"
     else

@@ -2,10 +2,10 @@
 // with the platform's sound and sleep recorded by a double. During every
 // recorded sleep the test looks at what the X server shows, which is only
 // what the frame has flushed: what the player sees during that pause.
+#include "doubles/platform_double.h"
 #include "draw/frame.h"
 #include "draw/scene.h"
 #include "draw/text.h"
-#include "platform_double.h"
 #include "test_window.h"
 #include "world_snapshot.h"
 

@@ -34,20 +34,29 @@ expect_equal() { # what actual expected
     if [ "$2" = "$3" ]; then pass "$1 is $3"; else fail "$1 is '$2', expected '$3'"; fi
 }
 
-# shown_at X Y "R G B" WHAT: waits (20 s at most) for the game's window to show
-# the colour at that scene pixel; passes or fails WHAT.
+# The tick counter preloaded into the game (tick_count.cpp), and the file in
+# which it keeps the count of the game started last.
+tick_count=$(dirname "$xtool")/libtick_count.so
+ticks_file=
+
+# Every wait below is for a state of the game, as long as the game lives: a
+# slow or busy machine only makes it longer. A game that neither gets there
+# nor ends is stopped by the test's own time-out.
+
+# shown_at X Y "R G B" WHAT: waits for the game's window to show the colour at
+# that scene pixel; passes or fails WHAT.
 shown_at() { seen_at wait "$@"; }
 
 # stopped_at X Y "R G B" WHAT: the same, and stops the game (SIGSTOP) the
-# moment the pixel shows the colour, so that the next screenshot shows that
-# very frame before the next few ticks move anything; thaw lets the game go on.
-stopped_at() { seen_at freeze "$@"; }
+# moment the pixel shows the colour, between two frames or in a pause, so that
+# the next screenshot shows that very frame, whole, before the next tick moves
+# anything; thaw lets the game go on.
+stopped_at() { seen_at hold "$@"; }
 
-seen_at() { # wait|freeze X Y "R G B" WHAT
-    local how=$1 also=()
+seen_at() { # wait|hold X Y "R G B" WHAT
+    local how=$1
     shift
-    [ "$how" = freeze ] && also=("$pid")
-    if "$xtool" "$how" Trafvex "$1" "$2" $3 "${also[@]}"; then
+    if "$xtool" "$how" Trafvex "$1" "$2" $3 "$pid"; then
         pass "$4 is on screen"
     else
         fail "$4 never showed"
@@ -55,16 +64,39 @@ seen_at() { # wait|freeze X Y "R G B" WHAT
     fi
 }
 
+# ticks: how many ticks the game started last has run (see tick_count.cpp).
+ticks() {
+    local count copy
+    while read -r count copy 2>/dev/null <"$ticks_file" && [ "$count" != "$copy" ]; do :; done
+    echo $((${count:-0} + 0))
+}
+
+# wait_ticks N: waits until the game has run N ticks; fails if it ends first.
+wait_ticks() {
+    while [ "$(ticks)" -lt "$1" ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            fail "the game ended before its tick $1"
+            return 1
+        fi
+        sleep 0.02
+    done
+}
+
 # start_game DIR NAME [X Y "R G B" WHAT]: starts the game in DIR, its sound
-# going to $scratch/NAME.raw through SDL's disk driver, and waits for its
-# window. With a pixel and a colour, it stops the game there (stopped_at).
+# going to $scratch/NAME.raw through SDL's disk driver and its ticks counted
+# in $scratch/NAME.ticks, and waits for its window. With a pixel and a colour,
+# it stops the game there (stopped_at).
 start_game() {
     local dir=$1 name=$2
-    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" exec "$game" "${game_args[@]}") \
+    ticks_file=$scratch/$name.ticks
+    rm -f "$ticks_file"
+    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" \
+        TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_count" exec "$game" "${game_args[@]}") \
         2>"$scratch/$name.err" &
     pid=$!
     [ $# -gt 2 ] && stopped_at "$3" "$4" "$5" "$6"
-    win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
+    # Two minutes at the most, against a game that never opens its window.
+    win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
     if [ -z "$win" ]; then
         fail "no window appeared"
         cat "$scratch/$name.err"
@@ -93,19 +125,8 @@ expect_colour() { # x y "r g b" what (in the last screenshot, or a new one)
     if same_colour "$seen" "$3"; then pass "$4"; else fail "$4: ($1, $2) is $seen, expected $3"; fi
 }
 
-wait_for_colour() { # x y "r g b" what: polls screenshots for up to 20 s
-    local i seen
-    for i in $(seq 200); do
-        shot
-        seen=$(colour_at "$1" "$2")
-        if same_colour "$seen" "$3"; then
-            pass "$4 is on screen"
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "$4 never showed: ($1, $2) stayed $seen"
-    return 1
+wait_for_colour() { # x y "r g b" what: waits for the colour, then takes a screenshot
+    shown_at "$@" && shot
 }
 
 thaw() { kill -CONT "$pid"; }
@@ -116,10 +137,12 @@ close_game() {
     wait_for_exit
 }
 
+# wait_for_exit: waits for the game to end (two minutes at the most, against a
+# hang), and reaps it: its status in $status.
 wait_for_exit() {
     local i
     status=
-    for i in $(seq 100); do
+    for i in $(seq 1200); do
         if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
             status=$?
@@ -128,7 +151,7 @@ wait_for_exit() {
         fi
         sleep 0.1
     done
-    fail "the game did not end within 10 s"
+    fail "the game did not end"
     kill -KILL "$pid"
     wait "$pid"
     status=killed
@@ -141,6 +164,28 @@ expect_sound() { # NAME what
     local loudest
     loudest=$("$xtool" peak "$scratch/$1.raw")
     if [ "${loudest:-0}" -gt 1000 ]; then pass "$2 was heard"; else fail "$2 was not heard"; fi
+}
+
+# wait_heard NAME what: waits until the sound of the game started last, as
+# $scratch/NAME.raw, has been loud; fails if the game ends first.
+wait_heard() {
+    until [ "$("$xtool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)" -gt 1000 ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            fail "$2 was not heard"
+            return 1
+        fi
+        sleep 0.1
+    done
+    pass "$2 was heard"
+}
+
+# wait_sound_bytes NAME BYTES: waits until SDL's disk driver has written that
+# much of the game's sound (silence included), or the game has ended.
+wait_sound_bytes() {
+    while [ "$(stat -c %s "$scratch/$1.raw" 2>/dev/null || echo 0)" -lt "$2" ] &&
+        kill -0 "$pid" 2>/dev/null; do
+        sleep 0.1
+    done
 }
 
 expect_silence() { # NAME
@@ -163,10 +208,10 @@ yellow="255 255 0"
 red="255 0 0"
 orange="255 77 0"
 
-# stop_and_shot: stops the game and takes a screenshot of the frame it shows.
+# stop_and_shot: stops the game between two frames and takes a screenshot of
+# the frame it shows.
 stop_and_shot() {
-    kill -STOP "$pid"
-    sleep 0.05 # let the X server finish what the game sent before it stopped
+    "$xtool" hold Trafvex "$pid" || fail "the game was never seen between two frames"
     shot
 }
 

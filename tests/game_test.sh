@@ -6,8 +6,8 @@
 # lane and keeps it there, where the first, fourth and sixth opponents hit it:
 # two crash interludes, then the game-over screen and the end.
 #
-# Looked at through screenshots of the screens that stand still (the lights,
-# the interludes, the game-over screen) and of the status line, and listened
+# Looked at through screenshots of each screen (the lights, the race, the
+# interludes, the game-over screen), taken with the game stopped, and listened
 # to through SDL's disk driver, with test tones of distinct pitches in place
 # of the game's sounds. Started with -gldebug, so that the toolkit reports any
 # OpenGL error.
@@ -38,34 +38,19 @@ colour_in() {
     done
     return 1
 }
-# The screens looked at stand still for a second or more, but a slow machine
-# may still be drawing the last line when the first screenshot is taken: a
-# text missing from it is looked for again in a few fresh screenshots.
 expect_text() { # colour row from to what
-    local try
-    for try in 1 2 3 4 5; do
-        if colour_in "$1" "$2" "$3" "$4"; then
-            pass "$5"
-            return
-        fi
-        sleep 0.1
-        shot
-    done
-    fail "$5 not shown"
+    if colour_in "$1" "$2" "$3" "$4"; then pass "$5"; else fail "$5 not shown"; fi
 }
 
 # The headlines are looked for on their bottom rows, between the second lane
 # and the dashes below it, where no opponent ever drives: the opponents are
 # red too.
 #
-# look_when_shown / look_when_stopped X Y COLOUR WHAT: shown_at or stopped_at,
-# then a screenshot a moment later, when the whole frame has reached the
-# screen; the test ends there if it never shows. Every screen looked at once
-# shown stands still for a second or more. Each light stands for a second, but
-# the game is stopped the moment it shows, so that however slow the machine,
-# the screenshot shows that light.
-look_when_shown() { shown_at "$@" || finish; sleep 0.1; shot; }
-look_when_stopped() { stopped_at "$@" || finish; sleep 0.1; shot; }
+# look_when_stopped X Y COLOUR WHAT: stopped_at, then a screenshot of that
+# whole frame; the test ends there if it never shows. Every screen is looked
+# at with the game stopped, so that however slow the machine (or the test),
+# the game cannot move on to the next screen meanwhile; thaw lets it go on.
+look_when_stopped() { stopped_at "$@" || finish; shot; }
 
 echo "== the start lights"
 game_args=(-gldebug)
@@ -85,25 +70,27 @@ expect_colour 440 200 "$green" "the second light turned green"
 thaw
 
 echo "== the race"
-look_when_shown 450 100 "$grey" "the road"
+look_when_stopped 450 100 "$grey" "the road"
 expect_text "$green" 385 10 70 "\"Score: \""
 expect_text "$red" 385 100 140 "the score"
 expect_text "$green" 385 200 245 "\"Lives: \""
 expect_text "$red" 385 250 265 "the lives"
 expect_text "$green" 385 400 460 "\"Speed: \""
 expect_text "$red" 385 470 485 "the speed"
+thaw
 
 lives_shown=()
 for crash in 1 2; do
     echo "== crash interlude $crash"
-    look_when_shown 401 198 "$red" "\"Learn to Drive!!\""
+    look_when_stopped 401 198 "$red" "\"Learn to Drive!!\""
     expect_colour 450 100 "$grey" "the scene behind it"
     expect_text "$red" 192 401 525 "the whole headline"
     expect_text "$green" 243 351 433 "\"Lives Left: \""
     expect_text "$red" 243 500 515 "the lives left"
     lives_shown+=("$(runs row 243 $red)")
+    thaw
     # Until the message is gone, so that the next look is at the next interlude.
-    look_when_shown 401 198 "$grey" "the race again"
+    shown_at 401 198 "$grey" "the race again" || finish
 done
 if [ "${lives_shown[0]}" != "${lives_shown[1]}" ]; then
     pass "the two interludes show different lives left"
@@ -112,11 +99,12 @@ else
 fi
 
 echo "== game over"
-look_when_shown 405 199 "$red" "\"Game Over!!\""
+look_when_stopped 405 199 "$red" "\"Game Over!!\""
 expect_colour 450 100 "$black" "the scene gone"
 expect_text "$red" 192 401 503 "the whole headline"
 expect_text "$green" 243 351 446 "\"Final Score: \""
 expect_text "$red" 243 500 520 "the final score"
+thaw
 xdotool mouseup 3
 wait_for_exit
 expect_exit 0

@@ -28,8 +28,6 @@ bool sameColour(Rgb a, Rgb b);
 class Picture {
   public:
     Picture(int width, int height, std::vector<unsigned char> rgb);
-    int width() const { return width_; }
-    int height() const { return height_; }
     Rgb at(int x, int y) const;
     bool operator==(const Picture& other) const { return rgb_ == other.rgb_; }
 

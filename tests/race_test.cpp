@@ -1,9 +1,9 @@
 // The race rules against the world state: the tick, the opponent, the
 // collision test and the controls, with the toolkit's timer and redisplay
 // requests recorded by a double.
+#include "doubles/toolkit_double.h"
 #include "race/controls.h"
 #include "race/tick.h"
-#include "toolkit_double.h"
 #include "world_snapshot.h"
 
 #include <GL/freeglut.h>

@@ -6,6 +6,7 @@
 #include "platform/sound.h"
 #include "sound_child.h"
 #include "sound_listen.h"
+#include "tools/wav_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -90,57 +91,6 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// Writes `bytes`, then lengthens the file to `size` without writing: a sparse
-// file, as big as it says at no cost in disk space.
-bool writeFile(const std::string& path, const std::string& bytes, off_t size = 0) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (size > static_cast<off_t>(bytes.size())) {
-        ok = ok && ftruncate(fd, size) == 0;
-    }
-    return close(fd) == 0 && ok;
-}
-
-void put16(std::string& out, uint32_t value) {
-    out += static_cast<char>(value & 0xff);
-    out += static_cast<char>((value >> 8) & 0xff);
-}
-
-void put32(std::string& out, uint32_t value) {
-    put16(out, value & 0xffff);
-    put16(out, value >> 16);
-}
-
-struct WavFormat {
-    uint16_t code = 1; // PCM
-    uint16_t channels = 1;
-    uint32_t rate = 44100;
-    uint16_t bits = 16;
-};
-
-// The 44-byte header of a WAV file whose data chunk claims `dataBytes`.
-std::string wavHeader(const WavFormat& format, uint32_t dataBytes) {
-    const uint32_t frameBytes = format.channels * format.bits / 8u;
-    std::string out = "RIFF";
-    put32(out, 36 + dataBytes);
-    out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, format.code);
-    put16(out, format.channels);
-    put32(out, format.rate);
-    put32(out, static_cast<uint32_t>(uint64_t{format.rate} * frameBytes));
-    put16(out, frameBytes);
-    put16(out, format.bits);
-    out += "data";
-    put32(out, dataBytes);
-    return out;
-}
-
-constexpr size_t wavHeaderBytes = 44; // as make_sounds writes them
 
 std::string garbage(size_t size) {
     std::string bytes(size, '\0');
@@ -267,35 +217,37 @@ struct Case {
 
 TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     ASSERT_TRUE(makeTones(scratch, {probe, toneH}));
-    const std::string samples = readFile(tonePath(scratch, toneH)).substr(wavHeaderBytes);
+    const std::string samples = readFile(tonePath(scratch, toneH)).substr(wav::headerBytes);
     const std::string halfSecond = samples.substr(0, 44100);
-    const WavFormat pcm;
+    const wav::Format pcm;
 
     const std::string unreadable = scratch.path("unreadable.wav");
-    ASSERT_TRUE(writeFile(unreadable, readFile(tonePath(scratch, toneH))));
+    ASSERT_TRUE(wav::writeFile(unreadable, readFile(tonePath(scratch, toneH))));
     ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
     ASSERT_EQ(mkdir(scratch.path("directory.wav").c_str(), 0755), 0);
     ASSERT_EQ(mkfifo(scratch.path("pipe.wav").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", scratch.path("zero.wav").c_str()), 0);
     ASSERT_EQ(symlink("/dev/urandom", scratch.path("urandom.wav").c_str()), 0);
-    ASSERT_TRUE(writeFile(scratch.path("empty.wav"), ""));
-    ASSERT_TRUE(writeFile(scratch.path("truncated.wav"),
-                          wavHeader(pcm, 100u << 20) + samples.substr(0, 26460))); // 0.3 s
+    ASSERT_TRUE(wav::writeFile(scratch.path("empty.wav"), ""));
+    ASSERT_TRUE(wav::writeFile(scratch.path("truncated.wav"),
+                               wav::header(pcm, 100u << 20) + samples.substr(0, 26460))); // 0.3 s
     // Half a second of the H tone under a header that is wrong in one way.
-    const auto writeMalformed = [&](const char* file, const WavFormat& format) {
-        return writeFile(scratch.path(file), wavHeader(format, halfSecond.size()) + halfSecond);
+    const auto writeMalformed = [&](const char* file, const wav::Format& format) {
+        return wav::writeFile(scratch.path(file),
+                              wav::header(format, halfSecond.size()) + halfSecond);
     };
     ASSERT_TRUE(writeMalformed("unknown_code.wav", {0x1234}));
     ASSERT_TRUE(writeMalformed("no_channels.wav", {1, 0}));
     ASSERT_TRUE(writeMalformed("256_channels.wav", {1, 256})); // SDL keeps the count in a byte
     ASSERT_TRUE(writeMalformed("absurd_rate.wav", {1, 1, 4000000000u}));
-    ASSERT_TRUE(writeFile(scratch.path("garbage.wav"), garbage(4096)));
+    ASSERT_TRUE(wav::writeFile(scratch.path("garbage.wav"), garbage(4096)));
     // 500 MB that start with the H tone and go on in silence: played only if
     // it is streamed, not loaded whole.
     constexpr off_t hugeBytes = off_t{500} << 20;
-    ASSERT_TRUE(writeFile(
+    ASSERT_TRUE(wav::writeFile(
         scratch.path("huge.wav"),
-        wavHeader(pcm, static_cast<uint32_t>(hugeBytes) - wavHeaderBytes) + samples, hugeBytes));
+        wav::header(pcm, static_cast<uint32_t>(hugeBytes) - wav::headerBytes) + samples,
+        hugeBytes));
 
     // Root reads a file whatever its mode says; then it simply plays.
     const bool root = geteuid() == 0;
@@ -393,9 +345,9 @@ TEST(SoundSilent, CallsReturnPromptlyAndThePlayGoesOn) {
     ASSERT_TRUE(makeTones(scratch, {probe}));
     ASSERT_EQ(mkfifo(scratch.path("pipe.wav").c_str(), 0644), 0);
     constexpr off_t hugeBytes = off_t{500} << 20;
-    ASSERT_TRUE(writeFile(scratch.path("huge.wav"),
-                          wavHeader({}, static_cast<uint32_t>(hugeBytes) - wavHeaderBytes),
-                          hugeBytes));
+    ASSERT_TRUE(wav::writeFile(scratch.path("huge.wav"),
+                               wav::header({}, static_cast<uint32_t>(hugeBytes) - wav::headerBytes),
+                               hugeBytes));
     const std::string good = tonePath(scratch, probe);
     const std::string pipe = scratch.path("pipe.wav");
     const std::string huge = scratch.path("huge.wav");

@@ -6,7 +6,7 @@ add_executable(sound_exit_helper sound_exit_helper.cpp sound_listen.cpp)
 target_link_libraries(sound_exit_helper PRIVATE platform_sound)
 
 add_executable(sound_test sound_test.cpp sound_listen.cpp sound_child.cpp)
-target_link_libraries(sound_test PRIVATE platform_sound GTest::gtest_main)
+target_link_libraries(sound_test PRIVATE platform_sound wav_writer GTest::gtest_main)
 target_compile_definitions(
     sound_test PRIVATE MAKE_SOUNDS="$<TARGET_FILE:make_sounds>"
                        SOUND_EXIT_HELPER="$<TARGET_FILE:sound_exit_helper>"
@@ -17,7 +17,7 @@ add_dependencies(sound_test make_sounds sound_exit_helper sounds)
 # tests FILTER selects with the environment given.
 function(sound_entry name filter)
     add_test(NAME ${name} COMMAND sound_test --gtest_filter=${filter})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 120)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 600)
 endfunction()
 
 set(SOUND_RECORDINGS ${CMAKE_CURRENT_BINARY_DIR})

@@ -37,16 +37,17 @@ done <<'TABLE'
  78  85 204 204 204   player car windshield
 TABLE
 thaw
-sleep 1
+wait_heard music "the music"
+heard_after=$(stat -c %s "$scratch/music.raw")
 close_game
 expect_exit 0
-expect_sound music "the music"
 
 echo "== started from a folder without sounds"
-start_game "$scratch" silent
-wait_for_colour 450 200 "$grey" "the first frame"
+start_game "$scratch" silent 450 200 "$grey" "the first frame"
 expect_colour 50 85 "255 77 0" "player car"
-sleep 1
+thaw
+# Listened to for twice as long as the music took to be heard above.
+wait_sound_bytes silent $((2 * heard_after))
 close_game
 expect_exit 0
 expect_silence silent

@@ -2,12 +2,23 @@
 //
 //   xtool close WINDOW        send WM_DELETE_WINDOW, as a window manager's close button does
 //   xtool pixel SHOT.xwd X Y  print the colour at (X, Y) of an xwd screenshot as "R G B"
+//   xtool hold TITLE X Y R G B PID
+//                             stop the game PID (SIGSTOP) the moment the pixel (X, Y) of
+//                             the window titled TITLE shows the colour R G B (each
+//                             channel within 6) while the game's thread is idle: asleep
+//                             in a pause or waiting for its next event, never halfway
+//                             through sending a frame. Returns once the window's picture
+//                             has settled, so that a screenshot shows that whole frame.
+//   xtool hold TITLE PID      the same whatever the window shows
 //   xtool freeze TITLE X Y R G B PID
-//                             stop process PID (SIGSTOP) the moment the pixel (X, Y) of
-//                             the window titled TITLE
-//                             shows the colour R G B (each channel within 6)
-//   xtool wait TITLE X Y R G B
+//                             the same, for a process whose thread cannot be watched
+//                             (a game under Wine): stop PID as soon as the colour shows
+//   xtool wait TITLE X Y R G B [PID]
 //                             the same without stopping anything: wait for the colour
+//
+// Each of them waits for as long as the game PID lives (five minutes at the
+// most, against a hang) and fails as soon as it has ended: a wait is for a
+// state of the game, never for a time.
 //   xtool runs SHOT.xwd row|column N R G B
 //                             print the stretches of scene row (or column) N that show
 //                             R G B, as START-END pairs (END exclusive), or "none"
@@ -34,6 +45,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <thread>
 #include <vector>
@@ -67,36 +79,126 @@ bool near(unsigned a, unsigned b) {
     return (a > b ? a - b : b - a) <= 6;
 }
 
+// Whether the process PID has ended (a zombie counts: it draws nothing more).
+bool ended(pid_t pid) {
+    if (pid <= 0) {
+        return false;
+    }
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const size_t end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() || line[end + 2] == 'Z' ||
+           line[end + 2] == 'X';
+}
+
+// The process's state letter (R, S, T, ...), or 0 once it is gone.
+char state(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() ? 0 : line[end + 2];
+}
+
+// Whether the main thread of PID is blocked where the game waits between
+// frames or pauses: in a sleep (the pauses), or in the toolkit's wait for the
+// next event or timer. A frame is never halfway through its drawing or its
+// trip to the X server there.
+bool idle(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    if (!(in >> number)) {
+        return false;
+    }
+    static const long waits[] = {
+        SYS_nanosleep, SYS_clock_nanosleep, SYS_restart_syscall, SYS_pselect6,
+#ifdef SYS_select
+        SYS_select,
+#endif
+    };
+    return std::find(std::begin(waits), std::end(waits), number) != std::end(waits);
+}
+
+// Waits until two reads of the window's picture a moment apart are the same:
+// with the game stopped, only what it had already sent can still change it.
+void settle(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes)) {
+        return;
+    }
+    std::vector<char> before;
+    for (int tries = 0; tries < 200; ++tries) {
+        XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return;
+        }
+        std::vector<char> now(image->data,
+                              image->data + size_t(image->bytes_per_line) * image->height);
+        XDestroyImage(image);
+        if (now == before) {
+            return;
+        }
+        before = std::move(now);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+enum class Then { Watch, Stop, StopWhenIdle };
+
 // Waits for the window, then polls its pixel about every millisecond, so that
 // the process is stopped within a frame or two of the colour showing: a
-// screenshot taken then shows that very frame.
-int freeze(const char* title, int x, int y, const unsigned expected[3], pid_t pid) {
+// screenshot taken then shows that very frame. With no colour expected, any
+// viewable moment will do.
+int seen(const char* title, int x, int y, const unsigned expected[3], pid_t pid, Then then) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "xtool: cannot open display\n");
         return 1;
     }
     XSetErrorHandler(ignoreXErrors); // the window may vanish or not be viewable yet
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto shows = [&](Window window) {
+        unsigned rgb[3];
+        return readPixel(display, window, x, y, rgb) &&
+               (expected == nullptr || (near(rgb[0], expected[0]) && near(rgb[1], expected[1]) &&
+                                        near(rgb[2], expected[2])));
+    };
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     Window window = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!ended(pid) && std::chrono::steady_clock::now() < guard) {
         if (window == 0) {
             window = findWindow(display, DefaultRootWindow(display), title);
         }
-        unsigned seen[3];
-        if (window != 0 && readPixel(display, window, x, y, seen) && near(seen[0], expected[0]) &&
-            near(seen[1], expected[1]) && near(seen[2], expected[2])) {
-            if (pid > 0) {
-                kill(pid, SIGSTOP);
+        if (window != 0 && shows(window) && (then != Then::StopWhenIdle || idle(pid))) {
+            if (then == Then::Watch) {
+                XCloseDisplay(display);
+                return 0;
             }
-            XCloseDisplay(display);
-            return 0;
+            kill(pid, SIGSTOP);
+            while (state(pid) != 'T' && !ended(pid)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            // It may have woken between the look and the stop: then let it
+            // finish what it began, and look again.
+            if (then == Then::Stop || (idle(pid) && shows(window))) {
+                settle(display, window);
+                XCloseDisplay(display);
+                return 0;
+            }
+            kill(pid, SIGCONT);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     XCloseDisplay(display);
-    std::fprintf(stderr, "xtool: (%d, %d) never showed %u %u %u\n", x, y, expected[0], expected[1],
-                 expected[2]);
+    if (expected == nullptr) {
+        std::fprintf(stderr, "xtool: the game was never seen idle\n");
+    } else {
+        std::fprintf(stderr, "xtool: (%d, %d) never showed %u %u %u%s\n", x, y, expected[0],
+                     expected[1], expected[2], ended(pid) ? " before the game ended" : "");
+    }
     return 1;
 }
 
@@ -238,17 +340,19 @@ int main(int argc, char** argv) {
     if (command == "pixel" && argc == 5) {
         return pixel(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     }
-    if (command == "freeze" && argc == 9) {
-        const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
-                                 static_cast<unsigned>(std::atoi(argv[6])),
-                                 static_cast<unsigned>(std::atoi(argv[7]))};
-        return freeze(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb, std::atoi(argv[8]));
+    if (command == "hold" && argc == 4) {
+        return seen(argv[2], 0, 0, nullptr, std::atoi(argv[3]), Then::StopWhenIdle);
     }
-    if (command == "wait" && argc == 8) {
+    const bool stops = (command == "hold" || command == "freeze") && argc == 9;
+    if (stops || (command == "wait" && (argc == 8 || argc == 9))) {
         const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
                                  static_cast<unsigned>(std::atoi(argv[6])),
                                  static_cast<unsigned>(std::atoi(argv[7]))};
-        return freeze(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb, 0);
+        const Then then = !stops              ? Then::Watch
+                          : command == "hold" ? Then::StopWhenIdle
+                                              : Then::Stop;
+        return seen(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), rgb,
+                    argc == 9 ? std::atoi(argv[8]) : 0, then);
     }
     if (command == "runs" && argc == 8) {
         const unsigned rgb[3] = {static_cast<unsigned>(std::atoi(argv[5])),
@@ -262,7 +366,9 @@ int main(int argc, char** argv) {
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
-    std::fprintf(stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | freeze TITLE X Y R G B "
-                         "PID | peak SOUND.raw\n");
+    std::fprintf(
+        stderr, "usage: xtool close WINDOW | pixel SHOT.xwd X Y | hold TITLE X Y R G B PID"
+                " | hold TITLE PID | freeze TITLE X Y R G B PID | wait TITLE X Y R G B [PID]"
+                " | runs SHOT.xwd row|column N R G B | tones SOUND.raw L=HZ... | peak SOUND.raw\n");
     return 2;
 }

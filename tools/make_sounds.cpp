@@ -2,9 +2,16 @@
 //
 //   make_sounds DIR                     song2.wav, car_crash.wav, gameover.wav in DIR
 //   make_sounds --tone HZ SECONDS FILE  one sine tone (for tests that listen)
+//   make_sounds --header CODE CHANNELS RATE CLAIMED BYTES FILE
+//                                       a WAV header for 16-bit samples in format CODE
+//                                       (1 is PCM) claiming CLAIMED bytes of samples,
+//                                       then BYTES zero bytes, left as a hole (no disk
+//                                       space): for tests of files that are wrong
 //
 // Everything is computed from fixed notes and a fixed-seed noise source, so
 // every build makes the same bytes.
+#include "tools/wav_writer.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,44 +26,23 @@ constexpr double pi = 3.14159265358979323846;
 
 using Samples = std::vector<float>; // mono, -1 to 1
 
-void put16(std::FILE* out, unsigned value) {
-    std::fputc(value & 0xff, out);
-    std::fputc((value >> 8) & 0xff, out);
-}
-
-void put32(std::FILE* out, unsigned long value) {
-    put16(out, value & 0xffff);
-    put16(out, (value >> 16) & 0xffff);
-}
-
 bool writeWav(const std::string& path, const Samples& samples) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::perror(path.c_str());
+    const std::string bytes = wav::file({1, 1, rate, 16}, wav::pcm16(samples));
+    if (!wav::writeFile(path, bytes)) {
+        std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
         return false;
     }
-    const unsigned long dataBytes = samples.size() * 2;
-    std::fputs("RIFF", out);
-    put32(out, 36 + dataBytes);
-    std::fputs("WAVEfmt ", out);
-    put32(out, 16);       // fmt chunk size
-    put16(out, 1);        // PCM
-    put16(out, 1);        // mono
-    put32(out, rate);     // frames per second
-    put32(out, rate * 2); // bytes per second
-    put16(out, 2);        // bytes per frame
-    put16(out, 16);       // bits per sample
-    std::fputs("data", out);
-    put32(out, dataBytes);
-    for (float sample : samples) {
-        const float clipped = sample < -1.0f ? -1.0f : (sample > 1.0f ? 1.0f : sample);
-        put16(out, static_cast<unsigned>(static_cast<int16_t>(std::lround(clipped * 32767.0f))));
+    return true;
+}
+
+// A header claiming `claimed` bytes of samples, then `bytes` zero bytes.
+bool writeHeader(const wav::Format& format, uint32_t claimed, uint64_t bytes,
+                 const std::string& path) {
+    if (!wav::writeFile(path, wav::header(format, claimed), wav::headerBytes + bytes)) {
+        std::fprintf(stderr, "make_sounds: cannot write %s\n", path.c_str());
+        return false;
     }
-    const bool ok = std::fclose(out) == 0;
-    if (!ok) {
-        std::perror(path.c_str());
-    }
-    return ok;
+    return true;
 }
 
 // A fixed-seed noise source, so that the files are the same on every build.
@@ -174,8 +160,17 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--tone") {
         return writeWav(argv[4], tone(std::atof(argv[2]), std::atof(argv[3]))) ? 0 : 1;
     }
+    if (argc == 8 && std::string(argv[1]) == "--header") {
+        const auto number = [&](int i) { return std::strtoull(argv[i], nullptr, 10); };
+        const wav::Format format{static_cast<uint16_t>(number(2)), static_cast<uint16_t>(number(3)),
+                                 static_cast<uint32_t>(number(4)), 16};
+        return writeHeader(format, static_cast<uint32_t>(number(5)), number(6), argv[7]) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DIR | --tone HZ SECONDS FILE\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s DIR | --tone HZ SECONDS FILE"
+                     " | --header CODE CHANNELS RATE CLAIMED BYTES FILE\n",
+                     argv[0]);
         return 2;
     }
     const std::string dir = argv[1];

@@ -15,7 +15,7 @@ play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
     libsdl2-mixer-dev)
 test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
     libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-utils
-    dpkg-dev file desktop-file-utils appstream man-db twm)
+    dpkg-dev file desktop-file-utils appstream man-db twm lintian)
 
 install_missing() {
     local missing=() package

@@ -1,4 +1,4 @@
-#include "platform_double.h"
+#include "doubles/platform_double.h"
 
 #include "platform/sleep.h"
 #include "platform/sound.h"

@@ -1,4 +1,4 @@
-// Linked into every program of a sanitizer build (see sanitizer_support.cmake).
+// Linked into every program of a sanitizer build (see Sanitizers.cmake).
 //
 // Mesa unloads its DRI driver (and glvnd its vendor library) before
 // LeakSanitizer looks for leaks, and a leak from an unloaded library has no

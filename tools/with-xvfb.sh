@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Runs a command against a private Xvfb server, then stops the server.
+# Runs a command against a private Xvfb server, then stops the server. Used by
+# the tests, the benchmark scripts and tools/screenshots.sh.
 #
-#   with-xvfb.sh COMMAND [ARG...]
+#   tools/with-xvfb.sh COMMAND [ARG...]
 #
-# Xvfb picks a free display itself (-displayfd), so tests can run side by side
-# and beside any other X server. The command's exit status is passed on.
+# Xvfb picks a free display itself (-displayfd), so commands can run side by
+# side and beside any other X server. The command's exit status is passed on.
 #
-# A server started with -displayfd keeps no lock file: a display number is
-# only as taken as the server's sockets. With tests starting and stopping
-# servers side by side, a client once found no server on the number Xvfb had
-# just given. So every start and every stop here holds one lock (flock), and
-# the start ends only once a client has been seen to connect. Only this script
-# holds the lock's descriptor, so the lock goes with it however it ends.
+# A server started with -displayfd keeps no lock file: its display number is
+# taken only while its sockets exist, so a server that is starting or stopping
+# can leave a number that looks free to another Xvfb. Every start and every
+# stop here therefore holds one lock (flock), and a start lets go of it only
+# once a client has connected, so the display handed to the command is served.
+# Only this script holds the lock's descriptor, so the lock goes with it
+# however it ends.
 set -u
 dir=$(mktemp -d)
 xvfb=

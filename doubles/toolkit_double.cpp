@@ -1,4 +1,4 @@
-#include "toolkit_double.h"
+#include "doubles/toolkit_double.h"
 
 #include "race/world.h"
 
