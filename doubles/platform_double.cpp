@@ -8,12 +8,13 @@ std::function<void()> onSleep;
 
 namespace platform {
 
-void PlaySoundA(const char* name, void*, unsigned) {
-    platformCalls.push_back({PlatformCall::Sound, name != nullptr ? name : "(null)", 0});
+void PlaySoundA(const char* name, void* module, unsigned flags) {
+    platformCalls.push_back({PlatformCall::Sound, name != nullptr ? name : "(null)", 0,
+                             module == nullptr && flags == SND_ASYNC});
 }
 
 void Sleep(unsigned long milliseconds) {
-    platformCalls.push_back({PlatformCall::Sleep, "", milliseconds});
+    platformCalls.push_back({PlatformCall::Sleep, "", milliseconds, true});
     if (onSleep) {
         onSleep();
     }
@@ -27,6 +28,7 @@ std::string describe(const std::vector<PlatformCall>& calls) {
         text += text.empty() ? "" : ", ";
         text += call.kind == PlatformCall::Sound ? "sound " + call.sound
                                                  : "sleep " + std::to_string(call.milliseconds);
+        text += call.asynchronous ? "" : " (not async)";
     }
     return text;
 }

@@ -11,6 +11,7 @@ struct PlatformCall {
     enum Kind { Sound, Sleep } kind;
     std::string sound;          // Sound: the file name
     unsigned long milliseconds; // Sleep
+    bool asynchronous = true;   // Sound: no module, and SND_ASYNC as the only flag
 };
 
 extern std::vector<PlatformCall> platformCalls;
@@ -19,5 +20,6 @@ extern std::vector<PlatformCall> platformCalls;
 // at the screen as the player would see it during the pause.
 extern std::function<void()> onSleep;
 
-// "sound song2.wav, sleep 1000, ..." for messages.
+// "sound song2.wav, sleep 1000, ..." for messages; a sound asked for in any
+// other way than asynchronously reads "sound song2.wav (not async)".
 std::string describe(const std::vector<PlatformCall>& calls);

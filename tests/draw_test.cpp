@@ -122,6 +122,11 @@ TEST_F(SceneTest, CarHasItsBodyAndWindshieldNearItsFront) {
     EXPECT_TRUE(probeRect(p, 15, 65, 60, 40, carBody));
     EXPECT_TRUE(probeRect(p, 80, 65, 15, 40, carBody));
     EXPECT_TRUE(probeRect(p, 76, 75, 4, 20, glass));
+    // The pane runs from 5 to 35 below the car's top at its front edge and
+    // from 7 to 33 at its back edge, with body above and below.
+    EXPECT_TRUE(probeRect(p, 76, 73, 3, 25, glass));
+    EXPECT_TRUE(probeRect(p, 75, 65, 6, 5, carBody));
+    EXPECT_TRUE(probeRect(p, 75, 101, 6, 4, carBody));
     EXPECT_TRUE(probeRect(p, 14, 65, 1, 40, black));
     EXPECT_TRUE(probeRect(p, 95, 65, 1, 40, black));
     EXPECT_TRUE(probeRect(p, 15, 105, 80, 1, black));
@@ -134,6 +139,14 @@ TEST_F(SceneTest, OpponentIsRedWithItsWindshieldAtItsRightEnd) {
     EXPECT_TRUE(probeRect(p, 881, 145, 4, 20, glass));
     EXPECT_TRUE(probeRect(p, 885, 135, 15, 60, opponentBody));
     EXPECT_TRUE(probeRect(p, 820, 195, 80, 1, black));
+}
+
+// Painter's order: the opponent comes last, over the car where they meet.
+TEST_F(SceneTest, OpponentCoversTheCarWhereTheyMeet) {
+    xMinOpponent = 60, xMaxOpponent = 140, yMinOpponent = 60, yMaxOpponent = 120;
+    const Picture p = drawn(drawScene);
+    EXPECT_TRUE(probeRect(p, 60, 65, 35, 40, opponentBody));
+    EXPECT_TRUE(probeRect(p, 15, 65, 45, 40, carBody));
 }
 
 TEST_F(SceneTest, OpponentBeforeTheFirstTickDrawsNothingVisible) {

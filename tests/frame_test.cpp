@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -37,6 +38,22 @@ Mask mask(const Picture& p, Region r, Rgb colour) {
         }
     }
     return found;
+}
+
+// A start light: a disc of radius 15 around (cx, cy) on black, so the two
+// rows and the two columns through its centre are lit 30 pixels wide and
+// no further.
+::testing::AssertionResult showsLight(const Picture& p, int cx, int cy, Rgb colour) {
+    for (const auto& [x, y, w, h, c] :
+         {std::tuple{cx - 15, cy - 1, 30, 2, colour}, std::tuple{cx - 1, cy - 15, 2, 30, colour},
+          std::tuple{cx - 16, cy - 1, 1, 2, black}, std::tuple{cx + 15, cy - 1, 1, 2, black},
+          std::tuple{cx - 1, cy - 16, 2, 1, black}, std::tuple{cx - 1, cy + 15, 2, 1, black}}) {
+        const ::testing::AssertionResult seen = probeRect(p, x, y, w, h, c);
+        if (!seen) {
+            return seen;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // What DrawTextA alone draws on black, for comparing glyph by glyph.
@@ -101,6 +118,10 @@ TEST_F(FrameTest, FirstFrameShowsTheStartLightsThenTheRace) {
         for (int light = 0; light < 3; ++light) {
             EXPECT_TRUE(probeRect(screens[i], 395 + 40 * light, 195, 10, 10, lights[i][light]))
                 << "light " << light << " during second " << i + 1;
+            if (!sameColour(lights[i][light], black)) {
+                EXPECT_TRUE(showsLight(screens[i], 400 + 40 * light, 200, lights[i][light]))
+                    << "light " << light << " during second " << i + 1;
+            }
         }
         EXPECT_TRUE(probeRect(screens[i], 0, 0, 370, 400, black));
     }
@@ -193,8 +214,7 @@ TEST_F(TextTest, StandsOnItsBaselineInWindowPixelsFromTheBottomLeft) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
     }
-    EXPECT_GE(left, 10);
-    EXPECT_LE(left, 12);
+    EXPECT_EQ(left, 11);                  // the font's "H" stands one pixel right of the pen
     EXPECT_EQ(bottom, 389);               // window row 10 from the bottom is scene row 389
     EXPECT_NEAR(bottom - top + 1, 13, 1); // capital letters of the 18-pixel font
     EXPECT_LT(right, 40);
@@ -208,6 +228,27 @@ TEST_F(TextTest, LineFeedsStartNewLines18PixelsLower) {
         separate.insert(line.begin(), line.end());
     }
     EXPECT_EQ(both, separate);
+}
+
+// The pen moves on by each glyph's width as the font itself gives it, a
+// blank's included: every character of the game's texts stands where it
+// stands drawn alone at x plus the widths of the characters before it.
+TEST_F(TextTest, EachCharacterFollowsTheWidthsOfThoseBeforeIt) {
+    const Region all{0, 0, 900, 400};
+    ASSERT_GT(glutBitmapWidth(GLUT_BITMAP_HELVETICA_18, ' '), 0);
+    for (const char* text : {"Learn to Drive!!", "Final Score: ", "Lives Left: ", "Game Over!!"}) {
+        Mask placed;
+        int pen = 100;
+        for (const char* c = text; *c != '\0'; ++c) {
+            const char alone[2] = {*c, '\0'};
+            const Mask glyph = mask(textAlone(pen, 100, alone, red), all, red);
+            placed.insert(glyph.begin(), glyph.end());
+            pen += glutBitmapWidth(GLUT_BITMAP_HELVETICA_18, *c);
+        }
+        const Mask whole = mask(textAlone(100, 100, text, red), all, red);
+        EXPECT_TRUE(whole == placed)
+            << '"' << text << "\": not where the font's widths place its characters";
+    }
 }
 
 TEST_F(TextTest, DrawsNothingForAnEmptyStringOrCodesAbove127) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -52,6 +53,27 @@ TEST(Sleep, BlocksForAtLeastTheGivenTime) {
         platform::Sleep(ms);
         EXPECT_GE(clock::now() - before, std::chrono::milliseconds(ms)) << ms << " ms";
     }
+}
+
+// A pause ends when its time is up. Its length is told against a control in
+// the same run, a plain wait of twice the time, since a busy machine may be
+// slow to wake either; the best of a few tries counts.
+TEST(Sleep, EndsWhenItsTimeIsUp) {
+    using clock = std::chrono::steady_clock;
+    constexpr auto pause = std::chrono::milliseconds(20);
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        auto before = clock::now();
+        platform::Sleep(20);
+        const auto slept = clock::now() - before;
+        if (slept > 50 * pause) {
+            break; // far too long: no second try
+        }
+        before = clock::now();
+        std::this_thread::sleep_until(before + 2 * pause);
+        ended = slept < clock::now() - before;
+    }
+    EXPECT_TRUE(ended) << "Sleep(20) took longer than a 40 ms wait";
 }
 
 } // namespace
