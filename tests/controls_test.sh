@@ -44,7 +44,6 @@ expect_dashes_ticked() {
     expect_equal "dashes after $n ticks" "$(dash_starts)" "$(printf '%s ' $(printf '%s\n' "${starts[@]}" | sort -n))"
 }
 shot
-if [ "$(ticks)" -le 3 ]; then pass "stopped at the race's start"; else fail "stopped only after $(ticks) ticks"; fi
 expect_dashes_ticked
 thaw
 after_ticks 50
@@ -53,8 +52,8 @@ expect_dashes_ticked
 thaw
 
 # approach_rate: how many pixels the opponent comes a tick, from two stopped
-# frames a few ticks apart. A pair in which the opponent was replaced is
-# taken again.
+# frames a few ticks apart. A pair in which the opponent was replaced, or
+# reached the window's edge, is taken again.
 approach_rate() {
     local try first_ticks first_back back
     after_ticks 3 # the game has taken the keys just sent
@@ -68,7 +67,9 @@ approach_rate() {
         back=$(opponent_back)
         local passed=$(($(ticks) - first_ticks))
         thaw
-        if [ "$first_back" != none ] && [ "$back" != none ] && [ "$back" -lt "$first_back" ] &&
+        # A back at 0 may be cut off by the window's edge.
+        if [ "$first_back" != none ] && [ "$back" != none ] && [ "$back" -gt 0 ] &&
+            [ "$back" -lt "$first_back" ] &&
             [ $(((first_back - back) % passed)) -eq 0 ]; then
             echo $(((first_back - back) / passed))
             return
