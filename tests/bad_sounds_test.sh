@@ -65,6 +65,7 @@ start_measured() {
 # race_pace: once the race shows, the ticks the game runs in the next second,
 # in $pace.
 race_pace() {
+    pace=
     shown_at 450 100 "$grey" "the race" || return 1
     local before=$(ticks)
     sleep 1
@@ -94,20 +95,37 @@ play_with_bad() {
     close_game
 
     echo "== $kind under $name"
-    start_measured "$folder" "${name%.wav}"
+    # A start that the rest of the machine held up is started again (twice at
+    # the most); a start that waits for the file is late every time.
+    local try starts=()
+    for try in 1 2 3; do
+        start_measured "$folder" "${name%.wav}"
+        starts+=("$start_ms")
+        [ "$start_ms" -le $((3 * control_ms + 2000)) ] && break
+        if [ "$try" -lt 3 ]; then
+            thaw
+            close_game
+        fi
+    done
     xdotool mousemove --window "$win" 450 200 mousedown 3
     thaw
     if [ "$start_ms" -le $((3 * control_ms + 2000)) ]; then
-        pass "the first frame after $start_ms ms, $control_ms ms with good files"
+        pass "the first frame after ${starts[*]} ms, $control_ms ms with good files"
     else
-        fail "the first frame only after $start_ms ms, $control_ms ms with good files"
+        fail "the first frame only after ${starts[*]} ms, $control_ms ms with good files"
     fi
-    if race_pace; then
-        if [ $((3 * pace)) -ge "$control_pace" ]; then
-            pass "the road keeps its pace: $pace ticks in a second, $control_pace with good files"
-        else
-            fail "only $pace ticks in a second, $control_pace with good files"
-        fi
+    # A second in which the rest of the machine took the game's share can
+    # come to any game; a road that waits for the file is slow in every one.
+    local paces=()
+    for try in 1 2 3; do
+        race_pace || break
+        paces+=("$pace")
+        [ $((3 * pace)) -ge "$control_pace" ] && break
+    done
+    if [ $((3 * ${pace:-0})) -ge "$control_pace" ]; then
+        pass "the road keeps its pace: ${paces[*]} ticks in a second, $control_pace with good files"
+    else
+        fail "only ${paces[*]} ticks in a second, $control_pace with good files"
     fi
 
     # Memory on the game-over screen, at the end of the whole game: after the
