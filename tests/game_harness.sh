@@ -169,17 +169,18 @@ expect_sound() { # NAME what
     if [ "${loudest:-0}" -gt 1000 ]; then pass "$2 was heard"; else fail "$2 was not heard"; fi
 }
 
-# wait_heard NAME what: waits until the sound of the game started last, as
-# $scratch/NAME.raw, has been loud; fails if the game ends first.
+# wait_heard NAME what TICK: waits until the sound of the game started last, as
+# $scratch/NAME.raw, has been loud; fails if the game ends first, or runs past
+# its tick TICK.
 wait_heard() {
     until [ "$("$xtool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)" -gt 1000 ]; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            fail "$2 was not heard"
+        if ! kill -0 "$pid" 2>/dev/null || [ "$(ticks)" -gt "$3" ]; then
+            fail "$2 was not heard by tick $3"
             return 1
         fi
         sleep 0.1
     done
-    pass "$2 was heard"
+    pass "$2 was heard by tick $3"
 }
 
 # wait_sound_bytes NAME BYTES: waits until SDL's disk driver has written that

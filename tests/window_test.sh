@@ -37,7 +37,10 @@ done <<'TABLE'
  78  85 204 204 204   player car windshield
 TABLE
 thaw
-wait_heard music "the music"
+# The music starts with the game. The car, left in the top lane, meets its
+# first opponent (whose crash interlude restarts the music) after about 1,400
+# ticks.
+wait_heard music "the music" 500
 heard_after=$(stat -c %s "$scratch/music.raw")
 close_game
 expect_exit 0
