@@ -84,7 +84,6 @@ play_with_bad() {
     local folder=$scratch/$name
     rm -rf "$folder" && mkdir -p "$folder"
     good_tones "$folder" "$name"
-    make_bad "$kind" "$folder/$name"
 
     echo "== the control, with good files"
     start_measured "$control" control
@@ -96,9 +95,12 @@ play_with_bad() {
 
     echo "== $kind under $name"
     # A start that the rest of the machine held up is started again (twice at
-    # the most); a start that waits for the file is late every time.
+    # the most), each time with the bad file made afresh, so that nothing of
+    # it is cached: a start that waits for the file is late every time.
     local try starts=()
     for try in 1 2 3; do
+        rm -rf "${folder:?}/$name"
+        make_bad "$kind" "$folder/$name"
         start_measured "$folder" "${name%.wav}"
         starts+=("$start_ms")
         [ "$start_ms" -le $((3 * control_ms + 2000)) ] && break
