@@ -28,9 +28,6 @@ opponent_back() {
     echo none
 }
 
-# after_ticks N: waits until the game has run N ticks more than now.
-after_ticks() { wait_ticks $(($(ticks) + $1)); }
-
 echo "== the road scrolls"
 # Stopped between two frames, the screen shows the last tick's road: each tick
 # has moved every column (its right end at 300, 600 and 900 in a new race) one

@@ -115,7 +115,7 @@ restored | ticks)
         fi
     fi
     thaw
-    wait_ticks $(($(ticks) + 50))
+    after_ticks 50
     stop_and_shot
     later=$(dash_starts)
     if [ -n "$later" ] && [ "$later" != "$first" ]; then

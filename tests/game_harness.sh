@@ -85,6 +85,9 @@ wait_ticks() {
     done
 }
 
+# after_ticks N: waits until the game has run N ticks more than now.
+after_ticks() { wait_ticks $(($(ticks) + $1)); }
+
 # start_game DIR NAME [X Y "R G B" WHAT]: starts the game in DIR, its sound
 # going to $scratch/NAME.raw through SDL's disk driver and its ticks counted
 # in $scratch/NAME.ticks, and waits for its window. With a pixel and a colour,
@@ -126,10 +129,6 @@ expect_colour() { # x y "r g b" what (in the last screenshot, or a new one)
     local seen
     seen=$(colour_at "$1" "$2")
     if same_colour "$seen" "$3"; then pass "$4"; else fail "$4: ($1, $2) is $seen, expected $3"; fi
-}
-
-wait_for_colour() { # x y "r g b" what: waits for the colour, then takes a screenshot
-    shown_at "$@" && shot
 }
 
 thaw() { kill -CONT "$pid"; }
