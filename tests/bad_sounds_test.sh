@@ -92,6 +92,11 @@ play_with_bad() {
     race_pace
     local control_pace=$pace
     close_game
+    # The bounds the bad file's game is held to: its first frame within three
+    # times the control's start and two seconds more, its road at a third of
+    # the control's pace at least.
+    local start_bound=$((3 * control_ms + 2000))
+    local pace_floor=$(((control_pace + 2) / 3))
 
     echo "== $kind under $name"
     # A start that the rest of the machine held up is started again (twice at
@@ -103,7 +108,7 @@ play_with_bad() {
         make_bad "$kind" "$folder/$name"
         start_measured "$folder" "${name%.wav}"
         starts+=("$start_ms")
-        [ "$start_ms" -le $((3 * control_ms + 2000)) ] && break
+        [ "$start_ms" -le "$start_bound" ] && break
         if [ "$try" -lt 3 ]; then
             thaw
             close_game
@@ -111,7 +116,7 @@ play_with_bad() {
     done
     xdotool mousemove --window "$win" 450 200 mousedown 3
     thaw
-    if [ "$start_ms" -le $((3 * control_ms + 2000)) ]; then
+    if [ "$start_ms" -le "$start_bound" ]; then
         pass "the first frame after ${starts[*]} ms, $control_ms ms with good files"
     else
         fail "the first frame only after ${starts[*]} ms, $control_ms ms with good files"
@@ -122,9 +127,9 @@ play_with_bad() {
     for try in 1 2 3; do
         race_pace || break
         paces+=("$pace")
-        [ $((3 * pace)) -ge "$control_pace" ] && break
+        [ "$pace" -ge "$pace_floor" ] && break
     done
-    if [ $((3 * ${pace:-0})) -ge "$control_pace" ]; then
+    if [ "${pace:-0}" -ge "$pace_floor" ]; then
         pass "the road keeps its pace: ${paces[*]} ticks in a second, $control_pace with good files"
     else
         fail "only ${paces[*]} ticks in a second, $control_pace with good files"
