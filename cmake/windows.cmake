@@ -1,6 +1,5 @@
-# The Windows build (cross-built with cmake/mingw-w64-x86_64.cmake): freeglut
-# built here from Debian's source package, the system's own OpenGL, sound and
-# sleep, and one statically linked program that needs only Windows' DLLs.
+# The Windows toolkit: freeglut 3.4.0 built here, and the system's OpenGL.
+# Included by platform/windows/platform.cmake.
 include(ExternalProject)
 
 # windows.h (which GL/gl.h includes) brings only its core: its multimedia
@@ -45,34 +44,3 @@ add_library(OpenGL::GL INTERFACE IMPORTED)
 set_target_properties(OpenGL::GL PROPERTIES INTERFACE_LINK_LIBRARIES opengl32)
 add_library(OpenGL::GLU INTERFACE IMPORTED)
 set_target_properties(OpenGL::GLU PROPERTIES INTERFACE_LINK_LIBRARIES glu32)
-
-# The platform layer passes straight through to the system: winmm's
-# PlaySoundA, kernel32's Sleep, the C runtime's _itoa.
-add_library(platform_sound STATIC platform/windows/sound.cpp)
-target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(platform_sound PRIVATE winmm)
-add_library(platform_sleep STATIC platform/windows/sleep.cpp)
-target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(platform_itoa STATIC platform/windows/itoa.cpp)
-target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(platform_start_minimised STATIC platform/windows/start_minimised.cpp)
-target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
-
-# Programs for the building machine itself, built with its own compiler: the
-# sound synthesiser (for the sounds beside the program) and, for the tests,
-# the X helper.
-set(HOST_TOOLS_DIR ${PROJECT_BINARY_DIR}/host_tools)
-set(host_xtool ON)
-if(DEFINED BUILD_TESTING AND NOT BUILD_TESTING)
-    set(host_xtool OFF)
-endif()
-ExternalProject_Add(
-    host_tools
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/cmake/host_tools
-    BINARY_DIR ${HOST_TOOLS_DIR}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_HOST_XTOOL=${host_xtool}
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${HOST_TOOLS_DIR}/make_sounds ${HOST_TOOLS_DIR}/xtool)
-add_executable(make_sounds IMPORTED GLOBAL)
-set_target_properties(make_sounds PROPERTIES IMPORTED_LOCATION ${HOST_TOOLS_DIR}/make_sounds)

@@ -1,0 +1,24 @@
+# The Linux back-end: the system's freeglut and OpenGL, SDL2_mixer for sound,
+# the C++ standard library for sleep and number-to-text.
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
+find_package(GLUT REQUIRED)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+
+# One small library per call, so that tests can put a recording double in
+# place of any one of them at link time.
+add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
+target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(platform_sound PRIVATE PkgConfig::SDL2_MIXER Threads::Threads ${CMAKE_DL_LIBS})
+
+add_library(platform_sleep STATIC ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
+target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
+
+add_library(platform_itoa STATIC ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
+target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
+
+add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
+target_link_libraries(platform_start_minimised PRIVATE platform_sleep GLUT::GLUT)
+target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,0 +1,71 @@
+# The browser back-end (built with emscripten: emcmake cmake ...): the toolkit
+# and its event loop here, in toolkit.cpp and toolkit.js, drawing through
+# emscripten's OpenGL emulation on WebGL; Web Audio for sound; Asyncify for
+# the blocking sleep; the C++ standard library for number-to-text, as on Linux.
+
+# emcc's JavaScript optimiser needs Debian's node modules (acorn), which a
+# node of another origin does not look for.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+
+# The toolkit's header as the game includes it, for every file.
+include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
+
+# freeglut's bitmap fonts, compiled from its source (fetched from Debian's
+# source package when the build is configured, as for Windows) beside the one
+# declaration of freeglut's insides that the data file needs.
+set(FREEGLUT_DIR ${PROJECT_BINARY_DIR}/freeglut)
+set(FREEGLUT_SOURCE ${FREEGLUT_DIR}/fetch/source)
+if(NOT EXISTS ${FREEGLUT_SOURCE}/src/fg_font_data.c)
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/cmake/fetch_freeglut.sh ${FREEGLUT_DIR}/fetch
+                    RESULT_VARIABLE fetched)
+    if(NOT fetched EQUAL 0)
+        message(FATAL_ERROR "freeglut's source could not be fetched")
+    endif()
+endif()
+set(FONT_DIR ${PROJECT_BINARY_DIR}/freeglut/fonts)
+configure_file(${FREEGLUT_SOURCE}/src/fg_font_data.c ${FONT_DIR}/fg_font_data.c COPYONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/font/fg_internal.h ${FONT_DIR}/fg_internal.h COPYONLY)
+enable_language(C)
+add_library(freeglut_fonts STATIC ${FONT_DIR}/fg_font_data.c)
+target_compile_options(freeglut_fonts PRIVATE -w) # freeglut's file, as it stands
+
+# The toolkit, and what the program needs of the build to run it: the loop
+# sleeps through Asyncify, the program is a module that the page starts once
+# a game (each its own instance, the world state new), and its exit ends the
+# instance, which tells the page.
+add_library(web_toolkit STATIC ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
+                               ${CMAKE_CURRENT_LIST_DIR}/bitmap_text.cpp)
+target_include_directories(web_toolkit PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(web_toolkit PRIVATE freeglut_fonts)
+set(web_async_imports web_wait_until emscripten_sleep)
+list(JOIN web_async_imports "," web_async_imports)
+target_link_options(
+    web_toolkit INTERFACE "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/toolkit.js" -sASYNCIFY
+    "-sASYNCIFY_IMPORTS=[${web_async_imports}]" -sMODULARIZE=1 -sEXPORT_NAME=Trafvex
+    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=[FS])
+set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
+                                                ${CMAKE_CURRENT_LIST_DIR}/toolkit.js)
+add_library(GLUT::GLUT ALIAS web_toolkit)
+
+add_library(web_gl INTERFACE)
+target_link_options(web_gl INTERFACE -sLEGACY_GL_EMULATION=1 -sGL_FFP_ONLY=1 -sMAX_WEBGL_VERSION=2 -lGL)
+add_library(OpenGL::GL ALIAS web_gl)
+add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
+
+add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
+target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_options(platform_sound INTERFACE
+                    "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/sound.js")
+set_property(TARGET platform_sound APPEND PROPERTY INTERFACE_LINK_DEPENDS
+                                                   ${CMAKE_CURRENT_LIST_DIR}/sound.js)
+
+add_library(platform_sleep STATIC ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
+target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
+
+add_library(platform_itoa STATIC ${PROJECT_SOURCE_DIR}/platform/linux/itoa.cpp) # plain C++
+target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
+
+add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
+target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
+
+include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)

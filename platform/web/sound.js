@@ -1,0 +1,100 @@
+// PlaySoundA on Web Audio: one sound at a time, by the name of a WAV file in
+// the build's packed file system. Each file is decoded once, the first time
+// it is asked for, and kept; decoding is the browser's and asynchronous, so
+// the call returns at once. A newer call wins over an older one still
+// decoding, and a file that is missing or cannot be decoded is silence.
+//
+// The page may hand in its audio context (Module.audioContext), made at the
+// player's click so that the browser lets it sound; otherwise one is made
+// here. A context the browser keeps locked is resumed at the player's first
+// press of a key or a button, and what plays by then is heard.
+
+mergeInto(LibraryManager.library, {
+    $WebSound: {
+        context: null,
+        output: null,  // where every sound goes: the context's destination
+        playing: null, // the source now playing, if any
+        serial: 0,     // bumped by every call; a decoded sound starts only if still the newest
+        decoded: {},   // name: a promise of its AudioBuffer, or of null for silence
+
+        audio: function() {
+            var S = WebSound;
+            if (S.context) return S.context;
+            var Context = typeof AudioContext !== 'undefined' ? AudioContext : null;
+            S.context = Module['audioContext'] || (Context ? new Context() : null);
+            if (!S.context) return null;
+            S.output = S.context.destination;
+            var unlock = function() {
+                if (S.context.state === 'suspended') S.context.resume();
+            };
+            var gestures = ['pointerdown', 'keydown', 'touchend'];
+            gestures.forEach(function(type) { window.addEventListener(type, unlock, true); });
+            // The sound ends with the program, as a process's sound does.
+            var onExit = Module['onExit'];
+            Module['onExit'] = function(status) {
+                ++S.serial;
+                S.stop();
+                gestures.forEach(function(type) { window.removeEventListener(type, unlock, true); });
+                if (onExit) onExit(status);
+            };
+            return S.context;
+        },
+
+        stop: function() {
+            var S = WebSound;
+            if (!S.playing) return;
+            S.playing.onended = null;
+            try {
+                S.playing.stop();
+            } catch (e) {
+                // already ended
+            }
+            S.playing.disconnect();
+            S.playing = null;
+        },
+
+        decode: function(name) {
+            var S = WebSound;
+            if (!(name in S.decoded)) {
+                var bytes = null;
+                try {
+                    bytes = FS.readFile(name); // a missing file or a folder throws
+                } catch (e) {
+                    bytes = null;
+                }
+                S.decoded[name] =
+                    bytes === null
+                        ? Promise.resolve(null)
+                        // decodeAudioData takes the buffer, so it gets a copy of its own
+                        : S.context.decodeAudioData(bytes.slice().buffer).then(
+                              function(buffer) { return buffer; },
+                              function() { return null; });
+            }
+            return S.decoded[name];
+        },
+
+        start: function(buffer) {
+            var S = WebSound;
+            var source = S.context.createBufferSource();
+            source.buffer = buffer;
+            source.connect(S.output);
+            source.onended = function() {
+                if (S.playing === source) S.playing = null;
+                source.disconnect();
+            };
+            source.start();
+            S.playing = source;
+        }
+    },
+
+    web_play_sound__deps: ['$WebSound', '$FS'],
+    web_play_sound: function(name) {
+        var S = WebSound;
+        var serial = ++S.serial;
+        S.stop();
+        if (!name || !S.audio()) return;
+        S.decode(UTF8ToString(name)).then(function(buffer) {
+            if (buffer && serial === S.serial && !ABORT) S.start(buffer);
+        });
+    }
+});

@@ -1,0 +1,214 @@
+// The page's side of the toolkit (toolkit.cpp has the loop): the window is
+// the page's canvas; the game draws into a framebuffer of its own, and each
+// flush copies what it drew onto the canvas (a blit, within the GPU), so that
+// a pause shows what was last flushed and never a frame half drawn. The
+// browser shows the canvas whenever the page is idle, mid-frame included. Input is queued as it comes and handed to the loop
+// when the loop asks; it ends the loop's wait at once, but not a pause in a
+// callback, after which the loop takes it.
+
+mergeInto(LibraryManager.library, {
+    $WebToolkit: {
+        canvas: null,      // the page's canvas, what the player sees
+        framebuffer: null, // what the game draws into
+        queue: [],     // [kind, value, value, x, y]: 0 a mouse button, 1 a special key
+        wake: null,    // while the loop waits: ends the wait
+        turn: null,    // while the loop waits for a time: looks at the clock again
+        turns: null,   // a message channel: a turn of the page's task loop
+        held: [],      // the mouse buttons pressed on the canvas, not yet released
+        x: 0,          // the pointer's last place over the canvas, in window pixels
+        y: 0,
+        removers: [],
+
+        // The DOM's names for the keys the toolkit calls special, and the
+        // toolkit's codes for them. The keys that scroll a page lose that
+        // while the game runs; the function keys keep what the browser does.
+        specialKeys: {
+            'F1': 1, 'F2': 2, 'F3': 3, 'F4': 4, 'F5': 5, 'F6': 6, 'F7': 7, 'F8': 8, 'F9': 9,
+            'F10': 10, 'F11': 11, 'F12': 12, 'ArrowLeft': 100, 'ArrowUp': 101,
+            'ArrowRight': 102, 'ArrowDown': 103, 'PageUp': 104, 'PageDown': 105, 'Home': 106,
+            'End': 107, 'Insert': 108
+        },
+        scrollKeys: ['ArrowLeft', 'ArrowUp', 'ArrowRight', 'ArrowDown', 'PageUp', 'PageDown',
+                     'Home', 'End', ' '],
+
+        push: function(kind, a, b, x, y) {
+            WebToolkit.queue.push([kind, a, b, x, y]);
+            if (WebToolkit.wake) WebToolkit.wake();
+        },
+
+        // Client coordinates in the canvas's own pixels, whatever size the
+        // page shows it at.
+        place: function(event) {
+            var canvas = WebToolkit.canvas;
+            var box = canvas.getBoundingClientRect();
+            var x = box.width > 0 ? (event.clientX - box.left) * canvas.width / box.width : 0;
+            var y = box.height > 0 ? (event.clientY - box.top) * canvas.height / box.height : 0;
+            return [Math.floor(x), Math.floor(y)];
+        },
+
+        listen: function(target, type, handler, options) {
+            target.addEventListener(type, handler, options);
+            WebToolkit.removers.push(function() {
+                target.removeEventListener(type, handler, options);
+            });
+        },
+
+        // The toolkit's mouse buttons are the DOM's: 0 left, 1 middle, 2 right.
+        // A button pressed on the canvas is the game's until it is released,
+        // wherever the pointer is then (as a window system grabs the pointer),
+        // or until the page loses the focus, which releases every button.
+        startInput: function() {
+            var T = WebToolkit;
+            var canvas = T.canvas;
+            T.listen(canvas, 'mousedown', function(event) {
+                event.preventDefault();
+                canvas.focus();
+                var at = T.place(event);
+                T.x = at[0];
+                T.y = at[1];
+                if (event.button > 2 || T.held[event.button]) return;
+                T.held[event.button] = true;
+                T.push(0, event.button, 0 /* GLUT_DOWN */, at[0], at[1]);
+            });
+            T.listen(window, 'mouseup', function(event) {
+                if (!T.held[event.button]) return;
+                T.held[event.button] = false;
+                var at = T.place(event);
+                T.push(0, event.button, 1 /* GLUT_UP */, at[0], at[1]);
+            }, true);
+            T.listen(canvas, 'mousemove', function(event) {
+                var at = T.place(event);
+                T.x = at[0];
+                T.y = at[1];
+            });
+            var releaseAll = function() {
+                for (var button = 0; button < 3; ++button) {
+                    if (!T.held[button]) continue;
+                    T.held[button] = false;
+                    T.push(0, button, 1 /* GLUT_UP */, T.x, T.y);
+                }
+            };
+            T.listen(window, 'blur', releaseAll);
+            T.listen(document, 'visibilitychange', function() {
+                if (document.hidden) releaseAll();
+            });
+            T.listen(canvas, 'contextmenu', function(event) {
+                event.preventDefault();
+            });
+            T.listen(window, 'keydown', function(event) {
+                if (T.scrollKeys.indexOf(event.key) >= 0) event.preventDefault();
+                var key = T.specialKeys[event.key];
+                if (key !== undefined) T.push(1, key, 0, T.x, T.y);
+            });
+        },
+
+        stopInput: function() {
+            WebToolkit.removers.forEach(function(remove) { remove(); });
+            WebToolkit.removers = [];
+            WebToolkit.queue = [];
+        }
+    },
+
+    web_create_window__deps: ['$WebToolkit', '$Browser'],
+    web_create_window: function(width, height, title) {
+        var T = WebToolkit;
+        T.canvas = Module['canvas'];
+        T.canvas.width = width;
+        T.canvas.height = height;
+        // WebGL 2 for the blit. The canvas keeps its picture between flushes,
+        // as a window does, so the page can also read back what shows.
+        var gl = Browser.createContext(T.canvas, true, true, {
+            majorVersion: 2,
+            alpha: false,
+            antialias: false,
+            depth: false,
+            stencil: false,
+            preserveDrawingBuffer: true
+        });
+        Module.ctx = gl;
+        var colour = gl.createRenderbuffer();
+        gl.bindRenderbuffer(gl.RENDERBUFFER, colour);
+        gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, width, height);
+        T.framebuffer = gl.createFramebuffer();
+        gl.bindFramebuffer(gl.FRAMEBUFFER, T.framebuffer);
+        gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, colour);
+        gl.viewport(0, 0, width, height);
+        document.title = UTF8ToString(title);
+        T.turns = new MessageChannel();
+        T.turns.port1.onmessage = function() {
+            if (T.turn) T.turn();
+        };
+        T.startInput();
+        Module['toolkit'] = {timers: 0, frames: 0};
+        var onExit = Module['onExit'];
+        Module['onExit'] = function(status) {
+            T.stopInput();
+            if (onExit) onExit(status);
+        };
+    },
+
+    web_present__deps: ['$WebToolkit'],
+    web_present: function() {
+        var gl = Module.ctx;
+        var width = WebToolkit.canvas.width;
+        var height = WebToolkit.canvas.height;
+        gl.bindFramebuffer(gl.READ_FRAMEBUFFER, WebToolkit.framebuffer);
+        gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
+        gl.blitFramebuffer(0, 0, width, height, 0, 0, width, height, gl.COLOR_BUFFER_BIT,
+                           gl.NEAREST);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, WebToolkit.framebuffer);
+    },
+
+    web_take_event__deps: ['$WebToolkit'],
+    web_take_event: function(event) {
+        var next = WebToolkit.queue.shift();
+        if (next === undefined) return 0;
+        for (var i = 0; i < 5; ++i) HEAP32[(event >> 2) + i] = next[i];
+        return 1;
+    },
+
+    // Until input comes or the page's clock reaches `due` (-1: no timer). A
+    // browser's timer fires a little late, and one shorter than 4 ms that a
+    // timer sets is stretched to 4: so the timer is set to end about 2 ms
+    // early, and the rest is waited in turns of the message loop, which
+    // neither delays nor stretches, and lets input in between.
+    web_wait_until__deps: ['$WebToolkit'],
+    web_wait_until: function(due) {
+        Asyncify.handleSleep(function(wakeUp) {
+            var T = WebToolkit;
+            if (T.queue.length > 0) {
+                wakeUp();
+                return;
+            }
+            var timer = null;
+            var end = function() {
+                T.wake = null;
+                T.turn = null;
+                if (timer !== null) clearTimeout(timer);
+                wakeUp();
+            };
+            var step = function() {
+                timer = null;
+                var left = due - performance.now();
+                if (left <= 0) {
+                    end();
+                } else if (left > 6) {
+                    timer = setTimeout(step, left - 2);
+                } else {
+                    T.turns.port2.postMessage(0);
+                }
+            };
+            T.wake = end;
+            if (due >= 0) {
+                T.turn = step;
+                step();
+            }
+        });
+    },
+
+    web_count: function(what) {
+        var counts = Module['toolkit'];
+        if (what === 0) ++counts.timers;
+        else ++counts.frames;
+    }
+});

@@ -1,0 +1,18 @@
+# The Windows back-end (cross-built with cmake/mingw-w64-x86_64.cmake): freeglut
+# built here from Debian's source package, the system's own OpenGL, sound and
+# sleep, in one statically linked program that needs only Windows' DLLs.
+include(${PROJECT_SOURCE_DIR}/cmake/windows.cmake)
+
+# The platform layer passes straight through to the system: winmm's
+# PlaySoundA, kernel32's Sleep, the C runtime's _itoa.
+add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
+target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(platform_sound PRIVATE winmm)
+add_library(platform_sleep STATIC ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
+target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(platform_itoa STATIC ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
+target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
+target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
+
+include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
