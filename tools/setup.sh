@@ -5,9 +5,12 @@
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
 #   tools/setup.sh test                     build with gcc and clang, run every test,
 #                                           also under the sanitizers, and fuzz the sound layer;
-#                                           then the Windows build and its tests under Wine
+#                                           then the Windows build and its tests under Wine,
+#                                           and the browser build and its tests in Chromium
 #   tools/setup.sh windows                  build the Windows download,
 #                                           build/windows/trafvex-VERSION-win64.zip
+#   tools/setup.sh web                      build the web page, build/web/site/, and
+#                                           build/web/trafvex-VERSION-web.zip
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,6 +24,9 @@ test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgm
     dpkg-dev file desktop-file-utils appstream man-db twm lintian)
 windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix)
 test_packages+=("${windows_packages[@]}" wine wine64)
+# emscripten with its prebuilt system libraries (its cache is used as shipped)
+web_packages=(g++ make cmake emscripten)
+test_packages+=("${web_packages[@]}" chromium)
 
 install_missing() {
     local missing=() package
@@ -70,6 +76,15 @@ test)
     cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
     cmake --build build/windows-test -j "$jobs"
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
+    # Built for the browser, its tests in Debian's chromium, driven by
+    # puppeteer-core as the lockfile pins it (it downloads no browser).
+    # (A machine whose node came from elsewhere has its own npm: Debian's would
+    # fight it.)
+    command -v npm >/dev/null || install_missing nodejs npm
+    (cd tests/web && npm ci --no-audit --no-fund)
+    emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
+    cmake --build build/web-test -j "$jobs"
+    ctest --test-dir build/web-test --output-on-failure -j "$jobs"
     ;;
 windows)
     install_missing "${windows_packages[@]}"
@@ -78,8 +93,14 @@ windows)
     cmake --build build/windows -j "$jobs" --target zip
     ls build/windows/trafvex-*-win64.zip
     ;;
+web)
+    install_missing "${web_packages[@]}"
+    emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    cmake --build build/web -j "$jobs" --target zip
+    ls -d build/web/site build/web/trafvex-*-web.zip
+    ;;
 *)
-    echo "usage: $0 play [TOOLKIT OPTIONS] | test | windows" >&2
+    echo "usage: $0 play [TOOLKIT OPTIONS] | test | windows | web" >&2
     exit 2
     ;;
 esac

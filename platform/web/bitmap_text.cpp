@@ -21,27 +21,31 @@ extern SFG_Font fgFontFixed8x13, fgFontFixed9x15, fgFontHelvetica10, fgFontHelve
 
 namespace {
 
-// The raster position, in window pixels from the bottom-left corner.
+// The raster position, in window pixels from the bottom-left corner, and the
+// viewport it was set in, where its bitmaps are drawn (the game never moves
+// the viewport, which the toolkit sets to the window).
 float rasterX = 0.0f;
 float rasterY = 0.0f;
 bool rasterValid = true;
+GLint rasterViewport[4] = {0, 0, 0, 0};
 
-// The fonts by the toolkit's ids, as freeglut numbers them.
+// The fonts by the toolkit's ids.
 SFG_Font* fontById(void* id) {
-    if (id == GLUT_BITMAP_8_BY_13)
-        return &fgFontFixed8x13;
-    if (id == GLUT_BITMAP_9_BY_15)
-        return &fgFontFixed9x15;
-    if (id == GLUT_BITMAP_TIMES_ROMAN_10)
-        return &fgFontTimesRoman10;
-    if (id == GLUT_BITMAP_TIMES_ROMAN_24)
-        return &fgFontTimesRoman24;
-    if (id == GLUT_BITMAP_HELVETICA_10)
-        return &fgFontHelvetica10;
-    if (id == GLUT_BITMAP_HELVETICA_12)
-        return &fgFontHelvetica12;
-    if (id == GLUT_BITMAP_HELVETICA_18)
-        return &fgFontHelvetica18;
+    const struct {
+        void* id;
+        SFG_Font* font;
+    } fonts[] = {{GLUT_BITMAP_8_BY_13, &fgFontFixed8x13},
+                 {GLUT_BITMAP_9_BY_15, &fgFontFixed9x15},
+                 {GLUT_BITMAP_TIMES_ROMAN_10, &fgFontTimesRoman10},
+                 {GLUT_BITMAP_TIMES_ROMAN_24, &fgFontTimesRoman24},
+                 {GLUT_BITMAP_HELVETICA_10, &fgFontHelvetica10},
+                 {GLUT_BITMAP_HELVETICA_12, &fgFontHelvetica12},
+                 {GLUT_BITMAP_HELVETICA_18, &fgFontHelvetica18}};
+    for (const auto& known : fonts) {
+        if (known.id == id) {
+            return known.font;
+        }
+    }
     return nullptr;
 }
 
@@ -52,12 +56,62 @@ void transform(const GLfloat m[16], const GLfloat in[4], GLfloat out[4]) {
     }
 }
 
+// The glyph's set bits as quads one pixel high, a run of neighbouring bits in
+// a row to a quad, in a projection that makes vertices window pixels of the
+// viewport. glBitmap puts the bitmap's lower-left corner at the raster
+// position less the font's origin, on whole pixels. The colour is the current
+// colour: the game sets it right before the raster position, which is where
+// GL would take it.
+void drawBitmap(const SFG_Font* font, const GLubyte* face, float x, float y) {
+    const int width = face[0];
+    const int left = static_cast<int>(x - font->xorig);
+    const int bottom = static_cast<int>(y - font->yorig);
+    const int bytesPerRow = (width + 7) / 8;
+    const GLint* const viewport = rasterViewport;
+
+    GLint mode;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    glBegin(GL_QUADS);
+    for (int row = 0; row < font->Height; ++row) {
+        const GLubyte* bits = face + 1 + row * bytesPerRow;
+        const auto set = [bits](int column) { return (bits[column / 8] >> (7 - column % 8)) & 1; };
+        for (int column = 0; column < width;) {
+            if (!set(column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < width && set(column)) {
+                ++column;
+            }
+            glVertex2i(left + start, bottom + row);
+            glVertex2i(left + column, bottom + row);
+            glVertex2i(left + column, bottom + row + 1);
+            glVertex2i(left + start, bottom + row + 1);
+        }
+    }
+    glEnd();
+
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(mode);
+}
+
 } // namespace
 
 extern "C" void glRasterPos2i(GLint x, GLint y) {
     GLfloat modelview[16];
     GLfloat projection[16];
-    GLint viewport[4];
+    GLint* const viewport = rasterViewport;
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -77,12 +131,9 @@ extern "C" void glRasterPos2i(GLint x, GLint y) {
     }
 }
 
-// The glyph's set bits as quads one pixel high, a run of neighbouring bits in
-// a row to a quad, in a projection that makes vertices window pixels. The
-// colour is the current colour: the game sets it right before the raster
-// position, which is where GL would take it. Advances the raster position by
-// the glyph's width, as glBitmap does; with the position invalid, does
-// nothing at all.
+// Draws freeglut's glyph for `character` at the raster position and advances
+// the position by the glyph's width, as glBitmap does; with the position
+// invalid, does nothing at all.
 extern "C" void glutBitmapCharacter(void* fontId, int character) {
     const SFG_Font* font = fontById(fontId);
     if (font == nullptr || character < 1 || character >= font->Quantity) {
@@ -90,52 +141,17 @@ extern "C" void glutBitmapCharacter(void* fontId, int character) {
     }
     const GLubyte* face = font->Characters[character];
     const int width = face[0];
-    if (rasterValid) {
-        GLint mode;
-        GLint viewport[4];
-        glGetIntegerv(GL_MATRIX_MODE, &mode);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(viewport[0], viewport[0] + viewport[2], viewport[1], viewport[1] + viewport[3], -1,
-                1);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-
-        // glBitmap puts the bitmap's lower-left corner at the raster
-        // position less the origin, on whole pixels.
-        const int left = static_cast<int>(rasterX - font->xorig);
-        const int bottom = static_cast<int>(rasterY - font->yorig);
-        const int bytesPerRow = (width + 7) / 8;
-        glBegin(GL_QUADS);
-        for (int row = 0; row < font->Height; ++row) {
-            const GLubyte* bits = face + 1 + row * bytesPerRow;
-            int column = 0;
-            while (column < width) {
-                const auto set = [&](int c) { return (bits[c / 8] >> (7 - c % 8)) & 1; };
-                if (!set(column)) {
-                    ++column;
-                    continue;
-                }
-                const int start = column;
-                while (column < width && set(column)) {
-                    ++column;
-                }
-                const int y = bottom + row;
-                glVertex2i(left + start, y);
-                glVertex2i(left + column, y);
-                glVertex2i(left + column, y + 1);
-                glVertex2i(left + start, y + 1);
-            }
-        }
-        glEnd();
-
-        glPopMatrix();
-        glMatrixMode(GL_PROJECTION);
-        glPopMatrix();
-        glMatrixMode(mode);
-        rasterX += width;
+    if (!rasterValid) {
+        return;
     }
+    // A blank has no bits: it only moves the position.
+    const int bytes = font->Height * ((width + 7) / 8);
+    bool blank = true;
+    for (int i = 0; i < bytes && blank; ++i) {
+        blank = face[1 + i] == 0;
+    }
+    if (!blank) {
+        drawBitmap(font, face, rasterX, rasterY);
+    }
+    rasterX += width;
 }
