@@ -48,7 +48,7 @@ set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
 add_library(GLUT::GLUT ALIAS web_toolkit)
 
 add_library(web_gl INTERFACE)
-target_link_options(web_gl INTERFACE -sLEGACY_GL_EMULATION=1 -sGL_FFP_ONLY=1 -sMAX_WEBGL_VERSION=2 -lGL)
+target_link_options(web_gl INTERFACE -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -lGL)
 add_library(OpenGL::GL ALIAS web_gl)
 add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
 
