@@ -1,8 +1,11 @@
 // PlaySoundA on Web Audio: one sound at a time, by the name of a WAV file in
-// the build's packed file system. Each file is decoded once, the first time
-// it is asked for, and kept; decoding is the browser's and asynchronous, so
-// the call returns at once. A newer call wins over an older one still
-// decoding, and a file that is missing or cannot be decoded is silence.
+// the build's packed file system. Each file is decoded once and kept:
+// decoding is the browser's and asynchronous, so the call returns at once,
+// and it can take longer than the game waits before its next sound (a crash
+// sound asked for two seconds before the music's restart), so at the first
+// call every WAV file beside the working directory's starts decoding. A newer
+// call wins over an older one still decoding, and a file that is missing or
+// cannot be decoded is silence.
 //
 // The page may hand in its audio context (Module.audioContext), made at the
 // player's click so that the browser lets it sound; otherwise one is made
@@ -24,6 +27,13 @@ mergeInto(LibraryManager.library, {
             S.context = Module['audioContext'] || (Context ? new Context() : null);
             if (!S.context) return null;
             S.output = S.context.destination;
+            FS.readdir('.').forEach(function(name) {
+                try {
+                    if (/\.wav$/i.test(name) && FS.isFile(FS.stat(name).mode)) S.decode(name);
+                } catch (e) {
+                    // not there after all: decoded, if ever, when asked for
+                }
+            });
             var unlock = function() {
                 if (S.context.state === 'suspended') S.context.resume();
             };
