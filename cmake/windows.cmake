@@ -10,19 +10,10 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 # Everything from the compiler's runtime goes into the program itself.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-# freeglut 3.4.0, its source fetched from Debian's package when the build is
-# configured (checked against its SHA-256), and built with the program as a
+# freeglut 3.4.0 from Debian's source package, built with the program as a
 # static library. Its headers stand where a system's would, for every file.
-set(FREEGLUT_DIR ${PROJECT_BINARY_DIR}/freeglut)
-set(FREEGLUT_SOURCE ${FREEGLUT_DIR}/fetch/source)
+include(${PROJECT_SOURCE_DIR}/cmake/freeglut_source.cmake)
 set(FREEGLUT_LIBRARY ${FREEGLUT_DIR}/install/lib/libfreeglut_static.a)
-if(NOT EXISTS ${FREEGLUT_SOURCE}/CMakeLists.txt)
-    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/cmake/fetch_freeglut.sh ${FREEGLUT_DIR}/fetch
-                    RESULT_VARIABLE fetched)
-    if(NOT fetched EQUAL 0)
-        message(FATAL_ERROR "freeglut's source could not be fetched")
-    endif()
-endif()
 ExternalProject_Add(
     freeglut_build
     PREFIX ${FREEGLUT_DIR}

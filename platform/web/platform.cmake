@@ -10,18 +10,9 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 # The toolkit's header as the game includes it, for every file.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/include)
 
-# freeglut's bitmap fonts, compiled from its source (fetched from Debian's
-# source package when the build is configured, as for Windows) beside the one
-# declaration of freeglut's insides that the data file needs.
-set(FREEGLUT_DIR ${PROJECT_BINARY_DIR}/freeglut)
-set(FREEGLUT_SOURCE ${FREEGLUT_DIR}/fetch/source)
-if(NOT EXISTS ${FREEGLUT_SOURCE}/src/fg_font_data.c)
-    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/cmake/fetch_freeglut.sh ${FREEGLUT_DIR}/fetch
-                    RESULT_VARIABLE fetched)
-    if(NOT fetched EQUAL 0)
-        message(FATAL_ERROR "freeglut's source could not be fetched")
-    endif()
-endif()
+# freeglut's bitmap fonts, compiled from its source as it stands, beside the
+# one declaration of freeglut's insides that the data file needs.
+include(${PROJECT_SOURCE_DIR}/cmake/freeglut_source.cmake)
 set(FONT_DIR ${PROJECT_BINARY_DIR}/freeglut/fonts)
 configure_file(${FREEGLUT_SOURCE}/src/fg_font_data.c ${FONT_DIR}/fg_font_data.c COPYONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/font/fg_internal.h ${FONT_DIR}/fg_internal.h COPYONLY)
