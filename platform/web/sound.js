@@ -13,6 +13,7 @@
 // press of a key or a button, and what plays by then is heard.
 
 mergeInto(LibraryManager.library, {
+    $WebSound__deps: ['$webAtEnd', '$FS'],
     $WebSound: {
         context: null,
         output: null,  // where every sound goes: the context's destination
@@ -39,14 +40,11 @@ mergeInto(LibraryManager.library, {
             };
             var gestures = ['pointerdown', 'keydown', 'touchend'];
             gestures.forEach(function(type) { window.addEventListener(type, unlock, true); });
-            // The sound ends with the program, as a process's sound does.
-            var onExit = Module['onExit'];
-            Module['onExit'] = function(status) {
+            webAtEnd(function() {
                 ++S.serial;
                 S.stop();
                 gestures.forEach(function(type) { window.removeEventListener(type, unlock, true); });
-                if (onExit) onExit(status);
-            };
+            });
             return S.context;
         },
 

@@ -7,6 +7,19 @@
 // callback, after which the loop takes it.
 
 mergeInto(LibraryManager.library, {
+    // Calls `then` when the program ends, by exit() or by an abort, before
+    // the page hears of it: what the program held in the page goes with it,
+    // as a process's window and sound go with the process.
+    $webAtEnd: function(then) {
+        ['onExit', 'onAbort'].forEach(function(name) {
+            var page = Module[name];
+            Module[name] = function(what) {
+                then();
+                if (page) page(what);
+            };
+        });
+    },
+
     $WebToolkit: {
         canvas: null,      // the page's canvas, what the player sees
         framebuffer: null, // what the game draws into
@@ -109,7 +122,7 @@ mergeInto(LibraryManager.library, {
         }
     },
 
-    web_create_window__deps: ['$WebToolkit', '$Browser'],
+    web_create_window__deps: ['$WebToolkit', '$Browser', '$webAtEnd'],
     web_create_window: function(width, height, title) {
         var T = WebToolkit;
         T.canvas = Module['canvas'];
@@ -140,11 +153,7 @@ mergeInto(LibraryManager.library, {
         };
         T.startInput();
         Module['toolkit'] = {timers: 0, frames: 0};
-        var onExit = Module['onExit'];
-        Module['onExit'] = function(status) {
-            T.stopInput();
-            if (onExit) onExit(status);
-        };
+        webAtEnd(T.stopInput);
     },
 
     web_present__deps: ['$WebToolkit'],
