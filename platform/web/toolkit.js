@@ -66,40 +66,66 @@ mergeInto(LibraryManager.library, {
             });
         },
 
+        press: function(button, at) {
+            var T = WebToolkit;
+            T.x = at[0];
+            T.y = at[1];
+            if (T.held[button]) return;
+            T.held[button] = true;
+            T.push(0, button, 0 /* GLUT_DOWN */, at[0], at[1]);
+        },
+
+        release: function(button, at) {
+            var T = WebToolkit;
+            if (!T.held[button]) return;
+            T.held[button] = false;
+            T.push(0, button, 1 /* GLUT_UP */, at[0], at[1]);
+        },
+
         // The toolkit's mouse buttons are the DOM's: 0 left, 1 middle, 2 right.
         // A button pressed on the canvas is the game's until it is released,
         // wherever the pointer is then (as a window system grabs the pointer),
         // or until the page loses the focus, which releases every button.
+        // On a touch screen a finger on the canvas holds a button until it
+        // lifts: the left one above the canvas's middle, the right one below.
         startInput: function() {
             var T = WebToolkit;
             var canvas = T.canvas;
             T.listen(canvas, 'mousedown', function(event) {
                 event.preventDefault();
                 canvas.focus();
-                var at = T.place(event);
-                T.x = at[0];
-                T.y = at[1];
-                if (event.button > 2 || T.held[event.button]) return;
-                T.held[event.button] = true;
-                T.push(0, event.button, 0 /* GLUT_DOWN */, at[0], at[1]);
+                if (event.button <= 2) T.press(event.button, T.place(event));
             });
             T.listen(window, 'mouseup', function(event) {
-                if (!T.held[event.button]) return;
-                T.held[event.button] = false;
-                var at = T.place(event);
-                T.push(0, event.button, 1 /* GLUT_UP */, at[0], at[1]);
+                T.release(event.button, T.place(event));
             }, true);
             T.listen(canvas, 'mousemove', function(event) {
                 var at = T.place(event);
                 T.x = at[0];
                 T.y = at[1];
             });
+            var fingers = {}; // a touch's identifier: the button it holds
+            T.listen(canvas, 'touchstart', function(event) {
+                event.preventDefault(); // no scrolling, and no mouse events made up from it
+                Array.prototype.forEach.call(event.changedTouches, function(touch) {
+                    var at = T.place(touch);
+                    fingers[touch.identifier] = at[1] < canvas.height / 2 ? 0 : 2;
+                    T.press(fingers[touch.identifier], at);
+                });
+            }, {passive: false});
+            var lift = function(event) {
+                Array.prototype.forEach.call(event.changedTouches, function(touch) {
+                    var button = fingers[touch.identifier];
+                    if (button === undefined) return;
+                    delete fingers[touch.identifier];
+                    T.release(button, T.place(touch));
+                });
+            };
+            T.listen(window, 'touchend', lift, true);
+            T.listen(window, 'touchcancel', lift, true);
             var releaseAll = function() {
-                for (var button = 0; button < 3; ++button) {
-                    if (!T.held[button]) continue;
-                    T.held[button] = false;
-                    T.push(0, button, 1 /* GLUT_UP */, T.x, T.y);
-                }
+                fingers = {};
+                for (var button = 0; button < 3; ++button) T.release(button, [T.x, T.y]);
             };
             T.listen(window, 'blur', releaseAll);
             T.listen(document, 'visibilitychange', function() {
