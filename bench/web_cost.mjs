@@ -363,7 +363,8 @@ try {
         const w = await browserRun(url);
         natives.push(n);
         pages.push(w);
-        console.log(`round ${round} (load ${os.loadavg()[0].toFixed(2)}): ` +
+        console.log(`round ${round} (load average after it, this run's own load in it: ` +
+            `${os.loadavg()[0].toFixed(2)}): ` +
             `native ${f(n.ticksPerS, 1)} ticks/s, CPU ${f(n.share.game, 3)} ` +
             `(X server ${f(n.share['x server'] ?? NaN, 3)}) over ${f(n.seconds, 1)} s ` +
             `in ${n.stretches}; browser ${f(w.ticksPerS, 1)} ticks/s, ` +
