@@ -272,6 +272,18 @@ function pageLibrary(config) {
         return true;
     };
 
+    // The top edge of the player's car (x 15 to 95), from column 20 of the
+    // road; null when it does not show.
+    T.carTop = () => {
+        const context = readerContext();
+        context.drawImage(canvas(), 20, 40, 1, 320, 0, 0, 1, 320);
+        const data = context.getImageData(0, 0, 1, 320).data;
+        for (let i = 0; i < 320; ++i) {
+            if (T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], [255, 77, 0])) return 40 + i;
+        }
+        return null;
+    };
+
     // The game's factory, so that each game's counters can be watched: the
     // toolkit counts a timer callback (a tick) and a display call just before
     // making it, so a picture taken then shows what the previous one left.
@@ -325,7 +337,7 @@ function pageLibrary(config) {
     // still from one look to the next): each time all the points show their
     // colours after they did not, a picture of it.
     T.seen = {};
-    T.watch = (name, points, game) => {
+    T.watch = (name, points, game, fromTick) => {
         T.seen[name] = [];
         let shown = false;
         let last = null;
@@ -335,7 +347,7 @@ function pageLibrary(config) {
                 return;
             }
             const {ticks} = T.counts();
-            const paused = ticks !== null && ticks === last;
+            const paused = ticks !== null && ticks >= fromTick && ticks === last;
             last = ticks;
             const now = paused && T.shows(points);
             if (now && !shown) T.seen[name].push(T.snap(name));
@@ -436,7 +448,9 @@ export async function openPage(browser, url, sounds) {
     const page = await browser.newPage();
     const problems = [];
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    const messages = [];
     page.on('console', (message) => {
+        messages.push(`${message.type()}: ${message.text()}`);
         if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
     });
     page.on('requestfailed', (request) => {
@@ -446,7 +460,9 @@ export async function openPage(browser, url, sounds) {
     await page.setViewport({width: 1000, height: 700});
     await page.evaluateOnNewDocument(pageLibrary, {sizes: soundSizes(sounds)});
     await page.goto(url);
-    return new Page(page, problems);
+    const opened = new Page(page, problems);
+    opened.messages = messages;
+    return opened;
 }
 
 // ---------------------------------------------------------------- pictures
@@ -641,7 +657,7 @@ export class Picture {
 
 // ---------------------------------------------------------------- the page
 
-const guard = 180000; // a hang guard for any one wait: many times what it needs
+const guard = Number(process.env.TRAFVEX_GUARD || 180000); // a hang guard for any one wait: many times what it needs
 
 export class Page {
     constructor(page, problems) {
@@ -711,10 +727,22 @@ export class Page {
         throw new Failure(`${what}: no picture of the race showed its status line and dashes`);
     }
 
+    // The same, looked at in the page only: the tick and frame counts and
+    // the car's top edge at that moment (and the picture's id).
+    async look(what, after = 0) {
+        return this.until(what, (T, arg) => {
+            const {ticks, frames} = T.counts();
+            if (ticks === null || ticks < arg.after || !T.dashesAfter(ticks)) return null;
+            if (T.shows([[401, 198, [255, 0, 0]]]) || T.shows([[405, 199, [255, 0, 0]]])) return null;
+            return {ticks, frames, carTop: T.carTop(), shot: T.snap(arg.what)};
+        }, {what, after});
+    }
+
     // Has the page watch, from now on, for each time the points show their
     // colours while the game `game` pauses; seen() gives those pictures.
-    watch(name, points, game) {
-        return this.page.evaluate((n, p, g) => window.__test.watch(n, p, g), name, points, game);
+    watch(name, points, game, fromTick = 0) {
+        return this.page.evaluate((n, p, g, f) => window.__test.watch(n, p, g, f), name, points, game,
+                                  fromTick);
     }
 
     async seen(name) {
