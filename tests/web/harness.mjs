@@ -450,7 +450,7 @@ export async function openPage(browser, url, sounds) {
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     const messages = [];
     page.on('console', (message) => {
-        messages.push(`${message.type()}: ${message.text()}`);
+        messages.push(message.text());
         if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
     });
     page.on('requestfailed', (request) => {
@@ -459,9 +459,8 @@ export async function openPage(browser, url, sounds) {
     page.on('error', (error) => problems.push(`the page crashed: ${error.message}`));
     await page.setViewport({width: 1000, height: 700});
     await page.evaluateOnNewDocument(pageLibrary, {sizes: soundSizes(sounds)});
+    const opened = new Page(page, problems, messages);
     await page.goto(url);
-    const opened = new Page(page, problems);
-    opened.messages = messages;
     return opened;
 }
 
@@ -660,9 +659,35 @@ export class Picture {
 const guard = Number(process.env.TRAFVEX_GUARD || 180000); // a hang guard for any one wait: many times what it needs
 
 export class Page {
-    constructor(page, problems) {
+    constructor(page, problems, messages) {
         this.page = page;
         this.problems = problems;
+        this.messages = messages;
+    }
+
+    // fn(window.__test, arg) evaluated in the page as no gesture of the
+    // player's: puppeteer's own evaluations count as one, which lets a page
+    // sound.
+    async quiet(fn, arg) {
+        if (!this.session) this.session = await this.page.createCDPSession();
+        const {result, exceptionDetails} = await this.session.send('Runtime.evaluate', {
+            expression: `(${fn})(window.__test, ${JSON.stringify(arg === undefined ? null : arg)})`,
+            returnByValue: true, awaitPromise: true, userGesture: false,
+        });
+        if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
+        return result.value;
+    }
+
+    // The same as until(), asking the page as no gesture: each look is one
+    // evaluation in the page, the game between two of its tasks.
+    async quietUntil(what, fn, arg, timeout = guard) {
+        const end = Date.now() + timeout;
+        for (;;) {
+            const value = await this.quiet(fn, arg);
+            if (value) return value;
+            if (Date.now() > end) throw new Failure(`${what} never came`);
+            await new Promise((resolve) => setTimeout(resolve, 20));
+        }
     }
 
     evaluate(fn, ...args) {

@@ -1,0 +1,81 @@
+// A sound file that cannot be decoded: the site serves the program's packed
+// files (trafvex.data) with one WAV file's bytes replaced by text of the same
+// length. The game starts, races and shows its screens as usual, its other
+// sounds still play in their order, and the page reports no error.
+//
+//   node bad_sound_test.mjs --bad=NAME.wav --site=DIR --sounds=DIR
+//                           --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS
+//                           --node=NODE --chromium=CHROMIUM
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+    check, colours, equal, laneToHold, lanes, launch, ok, openPage, options, packedFiles, run, serve,
+    useFont,
+} from './harness.mjs';
+
+const {red, black, grey} = colours;
+const given = options(['bad', 'site', 'sounds', 'font', 'lanes', 'node', 'chromium']);
+useFont(given.font);
+const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
+
+const cleanups = [];
+run(async () => {
+    const packed = packedFiles(given.site).find((file) => file.filename === `/${given.bad}`);
+    if (!packed) throw new Error(`${given.bad} is not packed in trafvex.data`);
+    const data = fs.readFileSync(path.join(given.site, 'trafvex.data'));
+    Buffer.alloc(packed.end - packed.start, 'this is no sound, only text. ').copy(data, packed.start);
+    console.log(`== a whole game, ${given.bad} (bytes ${packed.start} to ${packed.end}) made unreadable`);
+
+    const server = await serve(given.site, (name) => (name === '/trafvex.data' ? data : null));
+    cleanups.push(server.close);
+    const chromium = await launch(given.chromium);
+    cleanups.push(chromium.close);
+    const page = await openPage(chromium.browser, server.url, given.sounds);
+    const hold = laneToHold(lanes(given.lanes, given.node));
+
+    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.watch('interlude', [[401, 198, red], [450, 100, grey]], 1);
+    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, 1);
+    await page.page.click('#play');
+
+    // The lights, each with no tick run yet; the car sent to its lane and the
+    // opponents to their top speed meanwhile, for a short game.
+    for (const x of [400, 440, 480]) {
+        const light = await page.screen(`the light at ${x}`, [[x, 200, null]], {game: 1});
+        equal(`ticks at the light at ${x}`, light.ticks, 0);
+        if (x === 400) {
+            const box = await page.canvasBox();
+            await page.page.mouse.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
+            await page.page.mouse.down({button: hold.button});
+            for (let i = 0; i < 3; ++i) await page.page.keyboard.press('ArrowUp');
+        }
+    }
+    const race = await page.racing('the race', 1);
+    equal('the status line in the race', {...race.statusLine(), score: undefined}, {lives: 3, speed: 4});
+    equal('frames - ticks in the race', race.frames - race.ticks, 1);
+
+    await page.until('the offer to play again', () => {
+        const play = document.getElementById('play');
+        return game === null && !document.getElementById('offer').hidden &&
+               play.textContent === 'Play again';
+    });
+    ok('the game ended, and the page offers "Play again"');
+    await page.page.mouse.up({button: hold.button});
+
+    const interludes = await page.seen('interlude');
+    equal('crash interludes seen', interludes.length, 2);
+    interludes.forEach((shown, k) => {
+        check(shown.shows(400, 200, 'Learn to Drive!!', red) && shown.number(500, 150, red) === 2 - k,
+              `crash interlude ${k + 1}: "Learn to Drive!!", "Lives Left: ${2 - k}"`);
+    });
+    const overs = await page.seen('game over');
+    check(overs.length === 1 && overs[0].shows(400, 200, 'Game Over!!', red), 'the game-over screen');
+
+    const sounds = (await page.sounds()).filter((sound) => sound.game === 1);
+    const failed = sounds.filter((sound) => sound.kind === 'undecodable').map((sound) => sound.name);
+    equal('the files that could not be decoded', failed, [given.bad]);
+    equal(`the sounds in order, ${given.bad} silent`,
+          sounds.filter((sound) => sound.kind === 'start').map((sound) => letter[sound.name] || '?').join(''),
+          'MCMCMG'.replaceAll(letter[given.bad], ''));
+    page.checkProblems('in the whole run');
+}, cleanups);

@@ -1,0 +1,61 @@
+// A browser that keeps a page silent until the player's first gesture
+// (Chromium's --autoplay-policy=document-user-activation-required; this
+// Chromium takes the older user-gesture-required as no policy at all): the
+// game started without one (a click made by the page's own script) runs as
+// usual and silently, its music waiting in a suspended audio context; the
+// first real key press lets the context run, and the music that was started
+// then is heard.
+//
+//   node locked_audio_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
+//                              --node=NODE --chromium=CHROMIUM
+import {check, equal, launch, ok, openPage, options, run, serve, useFont} from './harness.mjs';
+
+const given = options(['site', 'sounds', 'font', 'chromium']);
+useFont(given.font);
+
+const cleanups = [];
+run(async () => {
+    const server = await serve(given.site);
+    cleanups.push(server.close);
+    const chromium = await launch(given.chromium, ['--autoplay-policy=document-user-activation-required']);
+    cleanups.push(chromium.close);
+    // Everything the test asks of the page until the first key press is
+    // asked as no gesture of the player's (page.quiet), the click included.
+    const page = await openPage(chromium.browser, server.url, given.sounds);
+    await page.quietUntil('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.quiet(() => document.getElementById('play').click());
+    const music = await page.quietUntil('the music started', (T) =>
+        T.sounds.find((sound) => sound.kind === 'start' && sound.name === 'song2.wav'));
+    equal('the audio context\'s state when the music starts', music.state, 'suspended');
+
+    // The game goes on meanwhile, and nothing is heard.
+    const race = await page.quietUntil('50 ticks more', (T, after) => {
+        const {ticks} = T.counts();
+        return ticks >= after && {
+            ticks, state: T.contextState(), loudness: T.loudness(),
+            time: T.modules[0].audioContext.currentTime,
+        };
+    }, music.ticks + 50);
+    ok(`the game races on (tick ${race.ticks}) with the sound locked`);
+    equal('the audio context while the game races, its clock and what reaches the speakers',
+          {state: race.state, loudness: race.loudness, time: race.time},
+          {state: 'suspended', loudness: 0, time: 0});
+
+    // The first key press (one the game ignores) lets it sound.
+    await page.page.keyboard.press('Shift');
+    await page.until('the audio context running', (T) => T.contextState() === 'running');
+    ok('after the first key press the audio context runs');
+    // What is heard then is what the game was playing.
+    const heard = await page.until('a sound heard', (T) => {
+        const loudness = T.loudness();
+        const playing = T.nodes.map((node, index) => node.playing && index).filter((i) => i !== false);
+        return loudness > 0.01 && {loudness, playing};
+    });
+    const started = (await page.sounds()).filter((sound) => sound.kind === 'start');
+    const current = started.filter((sound) => heard.playing.includes(sound.node));
+    check(current.length === 1 && current[0].state === 'suspended',
+          `the sound heard (loudest sample ${heard.loudness.toFixed(3)}) is the one playing, ` +
+          'started while the sound was locked',
+          JSON.stringify({playing: heard.playing, started}));
+    page.checkProblems('in the whole run');
+}, cleanups);
