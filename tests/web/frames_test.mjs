@@ -1,0 +1,191 @@
+// The browser's frames against the Linux build's for the same world state:
+// the three start-light frames and the first race frame (after the lights,
+// before any tick: score 1, lives 3, speed 1, no opponent yet), pixel for
+// pixel. The Linux game runs under Xvfb (run this under tools/with-xvfb.sh):
+// each light is caught with xtool hold, which stops the game while it sleeps
+// in the light's pause, and the first race frame by a preloaded helper that
+// stops the game just before its first tick; xwd takes the pictures. The
+// browser's are taken in the page as the other tests take them.
+//
+// The two may differ only as listed in `known` below; every other difference
+// fails, each reported by its colours and where it lies, and the pictures are
+// kept.
+//
+//   node frames_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
+//        --chromium=CHROMIUM --native=NATIVE_BUILD --xtool=XTOOL --stopper=LIBFIRST_TICK_STOP.SO
+import {execFile, execFileSync, spawn} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {promisify} from 'node:util';
+import {check, Failure, launch, ok, openPage, options, run, serve, useFont} from './harness.mjs';
+import {crop, readXwd, writePng} from './images.mjs';
+
+const given = options(['site', 'sounds', 'font', 'chromium', 'native', 'xtool', 'stopper']);
+useFont(given.font);
+
+// How the browser's frames may differ from Mesa's, and why.
+const known = [
+    // glColor3f(0.5, 0.5, 0.5) is 127.5: Mesa's llvmpipe makes it 127 in some
+    // of its tiles and 128 in others, the browser 128 throughout.
+    {linux: [127, 127, 127], browser: [128, 128, 128], why: 'the road\'s grey, 127.5 rounded'},
+];
+
+const lights = [
+    {name: 'the red light', x: 400, colour: [255, 0, 0]},
+    {name: 'the yellow light', x: 440, colour: [255, 255, 0]},
+    {name: 'the green lights', x: 480, colour: [0, 255, 0]},
+];
+
+function stateOf(pid) {
+    try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        return stat.slice(stat.lastIndexOf(')') + 2)[0];
+    } catch {
+        return null;
+    }
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The game's window (900 x 400 at (100, 100) on the screen) once the X server
+// shows the same picture twice.
+function windowShot() {
+    let last = null;
+    for (let tries = 0; tries < 100; ++tries) {
+        const shot = execFileSync('xwd', ['-root', '-silent'], {maxBuffer: 64 << 20});
+        if (last && shot.equals(last)) return crop(readXwd(shot), 100, 100, 900, 400);
+        last = shot;
+    }
+    throw new Failure('the X server\'s picture never settled');
+}
+
+async function linuxFrames(scratch) {
+    const game = path.join(given.native, 'trafvex');
+    if (!fs.existsSync(game)) {
+        throw new Failure(`no native game at ${game}: build the native build first ` +
+                          '(cmake --build build/test) or set TRAFVEX_NATIVE_BUILD to one');
+    }
+    if (!process.env.DISPLAY) throw new Failure('no X display: run this under tools/with-xvfb.sh');
+    let errors = '';
+    const child = spawn(game, [], {
+        cwd: scratch, stdio: ['ignore', 'ignore', 'pipe'],
+        env: {...process.env, SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: given.stopper},
+    });
+    child.stderr.on('data', (chunk) => { errors += chunk; });
+    const frames = {};
+    try {
+        for (const light of lights) {
+            const hold = [light.x, 200, ...light.colour].map(String);
+            try {
+                await promisify(execFile)(given.xtool, ['hold', 'Trafvex', ...hold, String(child.pid)]);
+            } catch (error) {
+                throw new Failure(`the native game never showed ${light.name}: ${error.stderr || error.message}`);
+            }
+            frames[light.name] = windowShot();
+            process.kill(child.pid, 'SIGCONT');
+        }
+        // Stopped by the helper just before its first tick.
+        while (stateOf(child.pid) !== 'T') {
+            if (stateOf(child.pid) === null || child.exitCode !== null) {
+                throw new Failure(`the native game ended before its first tick: ${errors}`);
+            }
+            await sleep(10);
+        }
+        frames['the first race frame'] = windowShot();
+        if (errors.includes('first_tick_stop:')) {
+            throw new Failure(`the native game's first tick did not wait for its first frame: ${errors.trim()}`);
+        }
+    } finally {
+        child.kill('SIGKILL');
+    }
+    return frames;
+}
+
+async function browserFrames() {
+    const server = await serve(given.site);
+    const chromium = await launch(given.chromium);
+    try {
+        const page = await openPage(chromium.browser, server.url, given.sounds);
+        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
+        await page.page.click('#play');
+        const frames = {};
+        for (const light of lights) {
+            frames[light.name] = await page.screen(light.name, [[light.x, 200, null]], {game: 1});
+        }
+        const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
+        frames['the first race frame'] = await page.picture(id - 1);
+        page.checkProblems('in the browser');
+        return frames;
+    } finally {
+        await chromium.close();
+        await server.close();
+    }
+}
+
+const key = (rgb) => rgb.join(',');
+
+// The pixels that differ, grouped by their two colours: each group's count
+// and bounding box, and whether a known difference explains it.
+function differences(linux, browser) {
+    const groups = new Map();
+    for (let y = 0; y < 400; ++y) {
+        for (let x = 0; x < 900; ++x) {
+            const i = 4 * (y * 900 + x);
+            const a = [linux.rgba[i], linux.rgba[i + 1], linux.rgba[i + 2]];
+            const b = [browser.rgba[i], browser.rgba[i + 1], browser.rgba[i + 2]];
+            if (key(a) === key(b)) continue;
+            const name = `${key(a)} -> ${key(b)}`;
+            let group = groups.get(name);
+            if (!group) {
+                group = {linux: a, browser: b, count: 0, left: x, right: x, top: y, bottom: y};
+                group.known = known.find((k) => key(k.linux) === key(a) && key(k.browser) === key(b));
+                groups.set(name, group);
+            }
+            ++group.count;
+            group.left = Math.min(group.left, x);
+            group.right = Math.max(group.right, x);
+            group.top = Math.min(group.top, y);
+            group.bottom = Math.max(group.bottom, y);
+        }
+    }
+    return [...groups.values()].sort((p, q) => q.count - p.count);
+}
+
+const describe = (g) => `Linux (${g.linux}) where the browser has (${g.browser}): ${g.count} pixels ` +
+                        `within x ${g.left}-${g.right}, y ${g.top}-${g.bottom}`;
+
+const cleanups = [];
+run(async () => {
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'trafvex-frames-'));
+    let keep = false;
+    cleanups.push(() => { if (!keep) fs.rmSync(scratch, {recursive: true, force: true}); });
+
+    console.log('== the Linux build under Xvfb');
+    const linux = await linuxFrames(scratch);
+    ok('the native game\'s lights and first race frame taken');
+    console.log('== the browser');
+    const browser = await browserFrames();
+    ok('the browser\'s lights and first race frame taken');
+    const ticks = Object.values(browser).map((picture) => picture.ticks);
+    check(ticks.every((tick) => tick === 0), 'no tick had run in any of the browser\'s frames',
+          JSON.stringify(ticks));
+
+    console.log('== pixel for pixel');
+    for (const name of Object.keys(linux)) {
+        const found = differences(linux[name], browser[name]);
+        for (const group of found.filter((g) => g.known)) {
+            console.log(`   known: ${describe(group)} (${group.known.why})`);
+        }
+        const unknown = found.filter((g) => !g.known);
+        if (!check(unknown.length === 0, `${name}: the same in both, but for the known differences`,
+                   unknown.map(describe).join('; '))) {
+            keep = true;
+            const file = name.replaceAll(' ', '-');
+            writePng(path.join(scratch, `${file}.linux.png`), linux[name]);
+            writePng(path.join(scratch, `${file}.browser.png`), browser[name]);
+        }
+    }
+    if (keep) console.log(`the pictures that differ are kept in ${scratch}`);
+}, cleanups);
