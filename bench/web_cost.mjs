@@ -391,6 +391,10 @@ const wr = m(pages, (r) => r.share.renderer ?? 0);
 const wg = m(pages, (r) => r.share['gpu-process'] ?? 0);
 const wo = m(pages, (r) => total(r.share) - (r.share.renderer ?? 0) - (r.share['gpu-process'] ?? 0));
 const wf = m(pages, (r) => r.framesPerS);
+// CPU time a tick, which a busy machine changes less than the share: it
+// slows the pace and the CPU taken with it.
+const nk = m(natives, (r) => (r.share.game * 1000) / r.ticksPerS);
+const wk = m(pages, (r) => (total(r.share) * 1000) / r.ticksPerS);
 
 const cpus = os.cpus();
 const system = fs.readFileSync('/etc/os-release', 'utf8').match(/^PRETTY_NAME="?([^"\n]*)/m)?.[1] ?? '';
@@ -406,6 +410,7 @@ ${began.toISOString().slice(0, 16).replace('T', ' ')} UTC, ${cpus.length} x ${cp
 |---|---|---|---|
 | ticks per second while racing | ${f(wt, 1)} | ${f(nt, 1)} | ${f(wt / nt, 3)} |
 | CPU share while racing (browser: every process; native: the game) | ${f(wc, 3)} | ${f(nc, 3)} | ${f(wc / nc, 2)} |
+| CPU time a tick while racing, ms (browser: every process; native: the game) | ${f(wk, 2)} | ${f(nk, 2)} | ${f(wk / nk, 2)} |
 | CPU share, the native game with the X server | | ${f(nx, 3)} | ${f(wc / nx, 2)} |
 | CPU share, the browser's renderer | ${f(wr, 3)} | | |
 | CPU share, the browser's GPU process | ${f(wg, 3)} | | |

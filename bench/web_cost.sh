@@ -16,8 +16,10 @@
 # for half a second or more is a pause (the lights, a crash, the end). Over
 # those stretches, less a quarter of a second at each end, come the ticks per
 # second and the CPU time from /proc: of the game's process natively (the X
-# server's given beside it), of every process of the browser's launch in the
-# page (the renderer and the GPU process also by themselves). Sound goes
+# server's given beside it), of every process of the browser launched for the
+# page (the renderer and the GPU process also by themselves), as a share of
+# one core and as CPU time a tick: on a busy machine the page loses pace with
+# the CPU it cannot get, so the time a tick holds better. Sound goes
 # nowhere in both: SDL's dummy driver, a muted browser. The work is done by
 # bench/web_cost.mjs, on the puppeteer-core that tests/web pins. Nothing is
 # asserted; it prints the conditions and tables.
