@@ -67,7 +67,6 @@ export function equal(what, actual, expected) {
 // Runs the test body; a Failure or any other error ends it as one more
 // failure. Always ends the process with the verdict.
 export async function run(body, cleanups = []) {
-    const hang = setTimeout(() => {}, 1 << 30); // keeps node alive while the body awaits
     try {
         await body();
     } catch (error) {
@@ -80,7 +79,6 @@ export async function run(body, cleanups = []) {
             console.log(`(cleaning up: ${error.message})`);
         }
     }
-    clearTimeout(hang);
     console.log(`${passed} passed, ${failed} failed`);
     process.exit(failed === 0 && passed > 0 ? 0 : 1);
 }
@@ -656,7 +654,9 @@ export class Picture {
 
 // ---------------------------------------------------------------- the page
 
-const guard = Number(process.env.TRAFVEX_GUARD || 180000); // a hang guard for any one wait: many times what it needs
+// The hang guard of any one wait, many times what it needs; a smaller one
+// (TRAFVEX_GUARD, in milliseconds) makes a broken game fail sooner by hand.
+const guard = Number(process.env.TRAFVEX_GUARD || 180000);
 
 export class Page {
     constructor(page, problems, messages) {
