@@ -34,24 +34,19 @@ run(async () => {
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    for (const x of [400, 440, 480]) await page.watch(`light ${x}`, [[x, 200, null]], 1, {to: 0});
     await page.watch('interlude', [[401, 198, red], [450, 100, grey]], 1);
-    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, 1);
+    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, {from: 1});
     await page.page.click('#play');
 
-    // The lights, each with no tick run yet; the car sent to its lane and the
-    // opponents to their top speed meanwhile, for a short game.
-    for (const x of [400, 440, 480]) {
-        const light = await page.screen(`the light at ${x}`, [[x, 200, null]], {game: 1});
-        equal(`ticks at the light at ${x}`, light.ticks, 0);
-        if (x === 400) {
-            const box = await page.canvasBox();
-            await page.page.mouse.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
-            await page.page.mouse.down({button: hold.button});
-            for (let i = 0; i < 3; ++i) await page.page.keyboard.press('ArrowUp');
-        }
-    }
-    const race = await page.racing('the race', 1);
-    equal('the status line in the race', {...race.statusLine(), score: undefined}, {lives: 3, speed: 4});
+    // The car sent to its lane and the opponents to their top speed during
+    // the lights, for a short game.
+    await page.until('the first light', (T) => T.seen['light 400'].length > 0);
+    const box = await page.canvasBox();
+    await page.page.mouse.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
+    await page.page.mouse.down({button: hold.button});
+    for (let i = 0; i < 3; ++i) await page.page.keyboard.press('ArrowUp');
+    const race = await page.look('the race', 1);
     equal('frames - ticks in the race', race.frames - race.ticks, 1);
 
     await page.until('the offer to play again', () => {
@@ -62,6 +57,11 @@ run(async () => {
     ok('the game ended, and the page offers "Play again"');
     await page.page.mouse.up({button: hold.button});
 
+    const lights = await Promise.all([400, 440, 480].map((x) => page.seen(`light ${x}`)));
+    equal('the lights seen, and the ticks at each',
+          lights.map((seen) => seen.map((picture) => picture.ticks)), [[0], [0], [0]]);
+    equal('the status line in the race', {...(await page.picture(race.shot)).statusLine(), score: undefined},
+          {lives: 3, speed: 4});
     const interludes = await page.seen('interlude');
     equal('crash interludes seen', interludes.length, 2);
     interludes.forEach((shown, k) => {

@@ -109,12 +109,15 @@ async function browserFrames() {
         const page = await openPage(chromium.browser, server.url, given.sounds);
         await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
         await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
+        for (const light of lights) await page.watch(light.name, [[light.x, 200, null]], 1, {to: 0});
         await page.page.click('#play');
+        const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
         const frames = {};
         for (const light of lights) {
-            frames[light.name] = await page.screen(light.name, [[light.x, 200, null]], {game: 1});
+            const seen = await page.seen(light.name);
+            if (seen.length !== 1) throw new Failure(`${light.name} came ${seen.length} times in the browser`);
+            frames[light.name] = seen[0];
         }
-        const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
         frames['the first race frame'] = await page.picture(id - 1);
         page.checkProblems('in the browser');
         return frames;

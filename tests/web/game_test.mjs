@@ -63,21 +63,18 @@ run(async () => {
     await mouse.click(box.x + 450, box.y - 20, {button: 'right'});
     await page.eventsSeen('contextmenu', 1);
 
-    // Everything the page is to watch for while the first game pauses.
+    // Everything the page is to watch for while the first game pauses: each
+    // light by its place (a light of the wrong colour then fails when looked
+    // at, rather than never coming), the interludes, the game-over screen.
+    const light = (x) => [[x, 200, null]];
     await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
+    for (const x of [400, 440, 480]) await page.watch(`light ${x}`, light(x), 1, {to: 0});
     await page.watch('interlude', [[401, 198, red], [450, 100, grey]], 1);
-    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, 1);
+    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, {from: 1});
     await page.page.click('#play');
 
     console.log('== the start lights');
-    // Each light is waited for by its place, then looked at: a light of the
-    // wrong colour fails here, rather than never coming.
-    const light = (x) => [[x, 200, null]];
-    const first = await page.screen('the first light', light(400), {game: 1});
-    check(first.is(400, 200, red), 'the first light is red', `it is ${first.rgb(400, 200)}`);
-    equal('the tick and frame counts at the first light', [first.ticks, first.frames], [0, 1]);
-    check(first.is(440, 200, black) && first.is(480, 200, black), 'no other light yet');
-    check(first.is(450, 100, black), 'no road yet');
+    await page.until('the first light', (T) => T.seen['light 400'].length > 0);
     // Pressed during the lights: the game takes them after the lights,
     // before its first tick.
     await keyboard.press('ArrowUp');
@@ -85,42 +82,55 @@ run(async () => {
     await mouse.down({button: 'right'});
     await page.eventsSeen('mousedown', 2);
     equal('ticks run while the key and the button were pressed', (await page.counts()).ticks, 0);
-    const second = await page.screen('the second light', light(440), {game: 1});
+    await page.until('the third light', (T) => T.seen['light 480'].length > 0);
+    const [first, second, third] = await Promise.all([400, 440, 480].map(async (x) => {
+        const seen = await page.seen(`light ${x}`);
+        if (seen.length !== 1) throw new Failure(`the light at ${x} came ${seen.length} times`);
+        return seen[0];
+    }));
+    check(first.is(400, 200, red), 'the first light is red', `it is ${first.rgb(400, 200)}`);
+    check(first.is(440, 200, black) && first.is(480, 200, black) && first.is(450, 100, black),
+          'no other light yet, and no road');
     check(second.is(440, 200, yellow), 'the second light is yellow', `it is ${second.rgb(440, 200)}`);
     check(second.is(400, 200, red) && second.is(480, 200, black),
           'the red light beside it, no third light yet',
           `the first is ${second.rgb(400, 200)}, the third ${second.rgb(480, 200)}`);
-    equal('ticks at the second light', second.ticks, 0);
-    const third = await page.screen('the third light', light(480), {game: 1});
     check([400, 440, 480].every((x) => third.is(x, 200, green)), 'all three lights are green',
           `they are ${[400, 440, 480].map((x) => third.rgb(x, 200)).join(' / ')}`);
-    equal('ticks at the green lights', third.ticks, 0);
+    equal('the tick and frame counts at the three lights',
+          [first, second, third].map((picture) => [picture.ticks, picture.frames]), [[0, 1], [0, 1], [0, 1]]);
 
     console.log('== the race');
-    const firstId = await page.until('the first tick', (T) => T.atTick[0].shot !== null &&
-                                                               T.atTick[0].shot + 1);
-    const opening = await page.picture(firstId - 1);
-    equal('ticks before the first race frame', opening.ticks, 0);
-    equal('the first race frame\'s status line (the key pressed during the lights not yet taken)',
-          opening.statusLine(), {score: 1, lives: 3, speed: 1});
-    check(opening.statusLineProblems() === '', 'the status line\'s glyphs are where freeglut puts them',
-          opening.statusLineProblems());
-    equal('the car\'s top edge in the first race frame', opening.carTop(), 65);
-    check(opening.is(450, 100, grey) && opening.opponent() === null, 'the road, and no opponent yet');
-
-    const race = await page.racing('the race', 1);
-    equal('the car\'s top edge after tick ' + race.ticks + ' with the right button held since the lights',
-          race.carTop(), steered(65, 1, race.ticks));
-    equal('the speed once the key pressed during the lights is taken', race.statusLine().speed, 2);
-    const paces = [race];
+    // Looked at in the page only while the game runs (the car's place and
+    // the counts at once, and a picture kept there); the pictures are read
+    // here once the game is over, so that nothing here holds the test up
+    // while the game goes on.
+    const looks = [];
+    const look = async (what, after = 0) => {
+        const seen = {...await page.look(what, after), what};
+        looks.push(seen);
+        return seen;
+    };
+    const race = await look('the race', 1);
+    equal(`the car's top edge at tick ${race.ticks}, the right button held since the lights`,
+          race.carTop, steered(65, 1, race.ticks));
     const heard = await page.until('the music heard', (T) => T.loudness() > 0.01);
     check(heard, 'the music reaches the speakers');
 
-    // The car holds its place once the button is released.
+    // The car moves 3 pixels a tick while a button is held...
+    const moves = async (what, direction) => {
+        const from = await look(`${what}: a frame after the press`);
+        const later = await look(`${what}: 5 ticks later`, from.ticks + 5);
+        const expected = steered(from.carTop, direction, later.ticks - from.ticks);
+        check(later.carTop === expected && expected !== from.carTop,
+              `${what}: the car moves ${direction > 0 ? 'down' : 'up'} 3 pixels a tick`,
+              `from ${from.carTop} at tick ${from.ticks} to ${later.carTop} at tick ${later.ticks}, ` +
+              `expected ${expected}`);
+    };
+    // ... and holds its place once it is let go.
     const holds = async (what) => {
-        const from = await page.look(`${what}: a frame after it`);
-        const later = await page.look(`${what}: 15 ticks later`, from.ticks + 15);
-        paces.push(from, later);
+        const from = await look(`${what}: a frame after it`);
+        const later = await look(`${what}: 15 ticks later`, from.ticks + 15);
         if (from.carTop <= highest || from.carTop >= lowest) {
             fail(`${what}: the car was at the end of the road (top ${from.carTop}) before it could be seen stop`);
         } else {
@@ -128,54 +138,55 @@ run(async () => {
                   `from tick ${from.ticks} to ${later.ticks} it went from ${from.carTop} to ${later.carTop}`);
         }
     };
-    // The car moves 3 pixels a tick while the button is held.
-    const moves = async (what, direction) => {
-        const from = await page.look(`${what}: a frame after the press`);
-        const later = await page.look(`${what}: 5 ticks later`, from.ticks + 5);
-        paces.push(from, later);
-        const expected = steered(from.carTop, direction, later.ticks - from.ticks);
-        check(later.carTop === expected && expected !== from.carTop,
-              `${what}: the car moves ${direction > 0 ? 'down' : 'up'} 3 pixels a tick`,
-              `from ${from.carTop} at tick ${from.ticks} to ${later.carTop} at tick ${later.ticks}, ` +
-              `expected ${expected}`);
-    };
+    const count = {mousedown: await page.eventCount('mousedown'), mouseup: await page.eventCount('mouseup'),
+                   blur: await page.eventCount('blur'), focus: await page.eventCount('focus')};
+    const seen = (type) => page.eventsSeen(type, ++count[type]);
 
-    // Released halfway down the road, with room to move either way.
-    await page.waitTicks('tick 45', 45);
-    let ups = await page.eventCount('mouseup');
+    // Down to the bottom of the road, then up from there in three stretches
+    // (each let go of in its own way), then down again: room every time.
+    await page.until('the car at the bottom of the road', (T, bottom) => T.carTop() === bottom, lowest);
     await mouse.up({button: 'right'});
-    await page.eventsSeen('mouseup', ++ups);
-    await holds('the right button released on the canvas');
-
-    let downs = await page.eventCount('mousedown');
+    await seen('mouseup');
     await mouse.down({button: 'left'});
-    await page.eventsSeen('mousedown', ++downs);
+    await seen('mousedown');
     await moves('the left button held', -1);
+    await mouse.up({button: 'left'});
+    await seen('mouseup');
+    await holds('the left button released on the canvas');
+
+    await mouse.down({button: 'left'});
+    await seen('mousedown');
+    await moves('the left button held again', -1);
     await mouse.move(...outside);
     await mouse.up({button: 'left'});
-    await page.eventsSeen('mouseup', ++ups);
+    await seen('mouseup');
     await holds('the left button released outside the canvas');
 
     await mouse.move(...at(450, 200));
-    await mouse.down({button: 'right'});
-    await page.eventsSeen('mousedown', ++downs);
-    await moves('the right button held', 1);
-    const blurs = await page.eventCount('blur');
+    await mouse.down({button: 'left'});
+    await seen('mousedown');
+    await moves('the left button held a third time', -1);
     await page.evaluate(() => {
         const frame = document.createElement('iframe');
         frame.id = 'elsewhere';
         document.body.appendChild(frame);
         frame.contentWindow.focus();
     });
-    await page.eventsSeen('blur', blurs + 1);
-    await holds('the right button held while the page lost the focus');
-    const focuses = await page.eventCount('focus');
+    await seen('blur');
+    await holds('the left button held while the page lost the focus');
     await page.evaluate(() => {
         document.getElementById('elsewhere').remove();
         document.getElementById('window').focus();
     });
-    await page.eventsSeen('focus', focuses + 1);
-    await mouse.up({button: 'right'}); // the page had let go of it already
+    await seen('focus');
+    await mouse.up({button: 'left'}); // the page had let go of it already
+
+    await mouse.down({button: 'right'});
+    await seen('mousedown');
+    await moves('the right button held', 1);
+    await mouse.up({button: 'right'});
+    await seen('mouseup');
+    await holds('the right button released on the canvas');
 
     const menus = (await page.events()).filter((event) => event.type === 'contextmenu');
     check(menus.length === 3 && menus[0].target !== '#window' &&
@@ -186,30 +197,23 @@ run(async () => {
           'the right button opens no menu on the canvas (beside it, the browser\'s own)',
           JSON.stringify(menus.map((menu) => [menu.target, menu.prevented])));
 
-    // The arrows change the speed, 1 to 4, and do not scroll the page.
-    for (const [key, speed] of [['ArrowUp', 3], ['ArrowUp', 4], ['ArrowDown', 3], ['ArrowDown', 2],
-                                ['ArrowDown', 1], ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4]]) {
+    // The arrows change the speed, within 1 to 4, and do not scroll the page.
+    // The speed was 2 from the key pressed during the lights; it ends at 4.
+    const arrows = [['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1], ['ArrowDown', 1],
+                    ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
+    const afterKeys = [];
+    for (const [key] of arrows) {
         const keys = await page.eventCount('keydown');
         await keyboard.press(key);
         await page.eventsSeen('keydown', keys + 1);
         const {ticks} = await page.counts();
-        const after = await page.racing(`the race after ${key}`, ticks + 1);
-        paces.push(after);
-        equal(`the speed after ${key}`, after.statusLine().speed, speed);
+        afterKeys.push(await look(`the race after ${key}`, ticks + 1));
     }
     const keydowns = (await page.events()).filter((event) => event.type === 'keydown' && event.game === 1);
-    check(keydowns.length === 9 && keydowns.every((event) => event.prevented),
-          'every arrow press during the game had its default (scrolling) prevented',
+    check(keydowns.length === 1 + arrows.length && keydowns.every((event) => event.prevented),
+          'every arrow pressed in the game had its default (scrolling) prevented',
           JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
     equal('the page\'s scroll position after the arrows', await page.evaluate(() => scrollY), 0);
-
-    const pace = paces.map((look) => look.frames - look.ticks);
-    check(pace.every((difference) => difference === 1),
-          `one frame a tick across the race (frames - ticks at ${paces.length} looks)`,
-          JSON.stringify(paces.map((look) => [look.ticks, look.frames])));
-    const scored = paces.filter((look) => look instanceof Object && typeof look.statusLine === 'function');
-    check(scored.every((picture) => picture.statusLine().score === picture.frames),
-          `the score counts the frames drawn (${scored.length} pictures)`);
 
     console.log(`== to the end, the car holding the ${hold.name} lane`);
     await mouse.move(...at(450, 200));
@@ -221,6 +225,28 @@ run(async () => {
     });
     ok('after the game, the page offers "Play again"');
     await mouse.up({button: hold.button});
+
+    console.log('== the race, looked at again');
+    const opening = await page.picture(await page.evaluate(() => window.__test.atTick[0].shot));
+    equal('ticks before the first race frame', opening.ticks, 0);
+    equal('the first race frame\'s status line (the key pressed during the lights not yet taken)',
+          opening.statusLine(), {score: 1, lives: 3, speed: 1});
+    check(opening.statusLineProblems() === '', 'the status line\'s glyphs are where freeglut puts them',
+          opening.statusLineProblems());
+    equal('the car\'s top edge in the first race frame', opening.carTop(), 65);
+    check(opening.is(450, 100, grey) && opening.opponent() === null, 'the road, and no opponent yet');
+    const pictures = [];
+    for (const seen of looks) pictures.push(await page.picture(seen.shot));
+    equal('the speed once the key pressed during the lights is taken', pictures[0].statusLine()?.speed, 2);
+    equal('the speed after each arrow',
+          afterKeys.map((seen) => pictures[looks.indexOf(seen)].statusLine()?.speed),
+          arrows.map(([, speed]) => speed));
+    check(looks.every((seen) => seen.frames - seen.ticks === 1),
+          `one frame a tick across the race (frames - ticks at ${looks.length} looks)`,
+          JSON.stringify(looks.map((seen) => [seen.ticks, seen.frames])));
+    check(pictures.every((picture) => picture.statusLine()?.score === picture.frames),
+          'the score counts the frames drawn',
+          JSON.stringify(pictures.map((picture) => [picture.frames, picture.statusLine()?.score])));
 
     const interludes = await page.seen('interlude');
     equal('crash interludes seen', interludes.length, 2);

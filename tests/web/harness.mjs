@@ -335,7 +335,7 @@ function pageLibrary(config) {
     // still from one look to the next): each time all the points show their
     // colours after they did not, a picture of it.
     T.seen = {};
-    T.watch = (name, points, game, fromTick) => {
+    T.watch = (name, points, game, fromTick, toTick) => {
         T.seen[name] = [];
         let shown = false;
         let last = null;
@@ -345,7 +345,7 @@ function pageLibrary(config) {
                 return;
             }
             const {ticks} = T.counts();
-            const paused = ticks !== null && ticks >= fromTick && ticks === last;
+            const paused = ticks !== null && ticks >= fromTick && ticks <= toTick && ticks === last;
             last = ticks;
             const now = paused && T.shows(points);
             if (now && !shown) T.seen[name].push(T.snap(name));
@@ -755,19 +755,23 @@ export class Page {
     // The same, looked at in the page only: the tick and frame counts and
     // the car's top edge at that moment (and the picture's id).
     async look(what, after = 0) {
-        return this.until(what, (T, arg) => {
+        const seen = await this.until(what, (T, arg) => {
+            if (typeof game !== 'undefined' && game === null) return {ended: true};
             const {ticks, frames} = T.counts();
             if (ticks === null || ticks < arg.after || !T.dashesAfter(ticks)) return null;
             if (T.shows([[401, 198, [255, 0, 0]]]) || T.shows([[405, 199, [255, 0, 0]]])) return null;
             return {ticks, frames, carTop: T.carTop(), shot: T.snap(arg.what)};
         }, {what, after});
+        if (seen.ended) throw new Failure(`${what}: the game ended first`);
+        return seen;
     }
 
     // Has the page watch, from now on, for each time the points show their
-    // colours while the game `game` pauses; seen() gives those pictures.
-    watch(name, points, game, fromTick = 0) {
-        return this.page.evaluate((n, p, g, f) => window.__test.watch(n, p, g, f), name, points, game,
-                                  fromTick);
+    // colours while the game `game` pauses, its tick count within from..to;
+    // seen() gives those pictures.
+    watch(name, points, game, {from = 0, to = Infinity} = {}) {
+        return this.page.evaluate((n, p, g, f, t) => window.__test.watch(n, p, g, f, t ?? Infinity),
+                                  name, points, game, from, to === Infinity ? null : to);
     }
 
     async seen(name) {
