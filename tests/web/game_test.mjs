@@ -117,90 +117,102 @@ run(async () => {
     const heard = await page.until('the music heard', (T) => T.loudness() > 0.01);
     check(heard, 'the music reaches the speakers');
 
-    // The car moves 3 pixels a tick while a button is held...
-    const moves = async (what, direction) => {
-        const from = await look(`${what}: a frame after the press`);
-        const later = await look(`${what}: 5 ticks later`, from.ticks + 5);
-        const expected = steered(from.carTop, direction, later.ticks - from.ticks);
-        check(later.carTop === expected && expected !== from.carTop,
-              `${what}: the car moves ${direction > 0 ? 'down' : 'up'} 3 pixels a tick`,
-              `from ${from.carTop} at tick ${from.ticks} to ${later.carTop} at tick ${later.ticks}, ` +
-              `expected ${expected}`);
-    };
-    // ... and holds its place once it is let go.
-    const holds = async (what) => {
-        const from = await look(`${what}: a frame after it`);
-        const later = await look(`${what}: 15 ticks later`, from.ticks + 15);
-        if (from.carTop <= highest || from.carTop >= lowest) {
-            fail(`${what}: the car was at the end of the road (top ${from.carTop}) before it could be seen stop`);
-        } else {
-            check(later.carTop === from.carTop, `${what}: the car stays at ${from.carTop}`,
-                  `from tick ${from.ticks} to ${later.ticks} it went from ${from.carTop} to ${later.carTop}`);
-        }
-    };
+    // Each event is taken by the game before its next tick, so the ticks
+    // counted when the page had the press and the release say how far the
+    // car must have gone, however long the test took to look.
     const count = {mousedown: await page.eventCount('mousedown'), mouseup: await page.eventCount('mouseup'),
                    blur: await page.eventCount('blur'), focus: await page.eventCount('focus')};
     const seen = (type) => page.eventsSeen(type, ++count[type]);
+    const toEnd = async (button, end) => {
+        await mouse.down({button});
+        await seen('mousedown');
+        await page.until(`the car at ${end}`, (T, top) => T.carTop() === top, end);
+        await mouse.up({button});
+        await seen('mouseup');
+    };
+    // From an end of the road: the button pressed, held for some ticks and
+    // let go as `release` does; the car must have moved 3 pixels a tick
+    // while held, and then hold its place.
+    const stretch = async (what, button, direction, release) => {
+        const start = await look(`${what}: the car at rest`);
+        await mouse.down({button});
+        const pressed = await seen('mousedown');
+        await page.waitTicks(`${what}: 3 ticks of steering`, pressed.ticks + 3);
+        const released = await release();
+        const after = await look(`${what}: once let go`, released.ticks);
+        const later = await look(`${what}: 15 ticks later`, after.ticks + 15);
+        const expected = steered(start.carTop, direction, released.ticks - pressed.ticks);
+        if (expected === highest || expected === lowest) {
+            fail(`${what}: the car reached the end of the road before it was let go (tick ` +
+                 `${pressed.ticks} to ${released.ticks})`);
+            return;
+        }
+        check(after.carTop === expected,
+              `${what}: the car moved ${direction > 0 ? 'down' : 'up'} 3 pixels a tick while held`,
+              `from ${start.carTop}, held from tick ${pressed.ticks} to ${released.ticks}, it is at ` +
+              `${after.carTop}, not ${expected}`);
+        check(later.carTop === after.carTop, `${what}: then the car holds its place`,
+              `at tick ${after.ticks} it was at ${after.carTop}, at tick ${later.ticks} at ${later.carTop}`);
+    };
 
-    // Down to the bottom of the road, then up from there in three stretches
-    // (each let go of in its own way), then down again: room every time.
+    // From the bottom of the road up, let go in each of three ways; then
+    // from the top down. The opponents are slowed to the least meanwhile.
+    await keyboard.press('ArrowDown');
     await page.until('the car at the bottom of the road', (T, bottom) => T.carTop() === bottom, lowest);
     await mouse.up({button: 'right'});
     await seen('mouseup');
-    await mouse.down({button: 'left'});
-    await seen('mousedown');
-    await moves('the left button held', -1);
-    await mouse.up({button: 'left'});
-    await seen('mouseup');
-    await holds('the left button released on the canvas');
-
-    await mouse.down({button: 'left'});
-    await seen('mousedown');
-    await moves('the left button held again', -1);
-    await mouse.move(...outside);
-    await mouse.up({button: 'left'});
-    await seen('mouseup');
-    await holds('the left button released outside the canvas');
-
-    await mouse.move(...at(450, 200));
-    await mouse.down({button: 'left'});
-    await seen('mousedown');
-    await moves('the left button held a third time', -1);
-    await page.evaluate(() => {
-        const frame = document.createElement('iframe');
-        frame.id = 'elsewhere';
-        document.body.appendChild(frame);
-        frame.contentWindow.focus();
+    await stretch('the left button released on the canvas', 'left', -1, async () => {
+        await mouse.up({button: 'left'});
+        return seen('mouseup');
     });
-    await seen('blur');
-    await holds('the left button held while the page lost the focus');
+    await toEnd('right', lowest);
+    await stretch('the left button released outside the canvas', 'left', -1, async () => {
+        await mouse.move(...outside);
+        await mouse.up({button: 'left'});
+        const released = await seen('mouseup');
+        await mouse.move(...at(450, 200));
+        return released;
+    });
+    await toEnd('right', lowest);
+    await stretch('the left button held while the page lost the focus', 'left', -1, async () => {
+        await page.evaluate(() => {
+            const frame = document.createElement('iframe');
+            frame.id = 'elsewhere';
+            document.body.appendChild(frame);
+            frame.contentWindow.focus();
+        });
+        return seen('blur');
+    });
     await page.evaluate(() => {
         document.getElementById('elsewhere').remove();
         document.getElementById('window').focus();
     });
     await seen('focus');
     await mouse.up({button: 'left'}); // the page had let go of it already
-
-    await mouse.down({button: 'right'});
-    await seen('mousedown');
-    await moves('the right button held', 1);
-    await mouse.up({button: 'right'});
     await seen('mouseup');
-    await holds('the right button released on the canvas');
+    await toEnd('left', highest);
+    await stretch('the right button released on the canvas', 'right', 1, async () => {
+        await mouse.up({button: 'right'});
+        return seen('mouseup');
+    });
 
-    const menus = (await page.events()).filter((event) => event.type === 'contextmenu');
-    check(menus.length === 3 && menus[0].target !== '#window' &&
+    const events = await page.events();
+    const menus = events.filter((event) => event.type === 'contextmenu');
+    const rightPresses = events.filter((event) => event.type === 'mousedown' && event.button === 2 &&
+                                                  event.target === '#window');
+    check(menus.length === 1 + rightPresses.length && menus[0].target !== '#window' &&
           menus.slice(1).every((menu) => menu.target === '#window'),
-          'a menu asked for beside the canvas, then one for each right press on it',
-          JSON.stringify(menus));
-    check(menus.length === 3 && !menus[0].prevented && menus.slice(1).every((menu) => menu.prevented),
+          `a menu asked for beside the canvas, then one for each of the ${rightPresses.length} right ` +
+          'presses on it', JSON.stringify(menus));
+    check(menus.length > 1 && !menus[0].prevented && menus.slice(1).every((menu) => menu.prevented),
           'the right button opens no menu on the canvas (beside it, the browser\'s own)',
           JSON.stringify(menus.map((menu) => [menu.target, menu.prevented])));
 
     // The arrows change the speed, within 1 to 4, and do not scroll the page.
-    // The speed was 2 from the key pressed during the lights; it ends at 4.
-    const arrows = [['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1], ['ArrowDown', 1],
-                    ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
+    // The speed was 2 from the key pressed during the lights, then 1; it ends
+    // at 4.
+    const arrows = [['ArrowUp', 2], ['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1],
+                    ['ArrowDown', 1], ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
     const afterKeys = [];
     for (const [key] of arrows) {
         const keys = await page.eventCount('keydown');
@@ -210,7 +222,7 @@ run(async () => {
         afterKeys.push(await look(`the race after ${key}`, ticks + 1));
     }
     const keydowns = (await page.events()).filter((event) => event.type === 'keydown' && event.game === 1);
-    check(keydowns.length === 1 + arrows.length && keydowns.every((event) => event.prevented),
+    check(keydowns.length === 2 + arrows.length && keydowns.every((event) => event.prevented),
           'every arrow pressed in the game had its default (scrolling) prevented',
           JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
     equal('the page\'s scroll position after the arrows', await page.evaluate(() => scrollY), 0);

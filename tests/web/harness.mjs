@@ -798,10 +798,16 @@ export class Page {
     }
 
     // Waits until the page has had `count` events of that type in all.
+    // Waits until the page has had `count` events of that type in all; the
+    // last of them: its target, and the tick count when it came (what it
+    // does, the game takes before its next tick).
     async eventsSeen(type, count) {
-        await this.until(`${type} event ${count}`,
-                         (T, arg) => T.events.filter((e) => e.type === arg.type).length >= arg.count,
-                         {type, count});
+        return this.until(`${type} event ${count}`, (T, arg) => {
+            const events = T.events.filter((e) => e.type === arg.type);
+            if (events.length < arg.count) return null;
+            const {target, ticks, frames} = events[arg.count - 1];
+            return {target, ticks, frames};
+        }, {type, count});
     }
 
     async eventCount(type) {
