@@ -4,17 +4,21 @@
 // offer to play again and a second game; the sounds in their order at the
 // Web Audio boundary; no page error.
 //
-// The opponents' lanes come from the C library the game is built with; the
-// car ends up holding whichever end of the road three of them reach first, so
-// that the game ends soon. Crashes may come at any moment of the race: the
-// interludes and the game-over screen are caught by the page itself while
-// the game pauses, and every look at the race waits for a race frame.
+// Crashes may come at any moment of the race: the lights, the interludes and
+// the game-over screen are caught by the page itself while the game pauses,
+// and the race is only looked at in the page while the game runs (its
+// pictures are read once the game is over), so that however slow this test
+// is, it misses nothing. A step of the steering that the game's end cuts
+// short (its third crash) is done again in the next game, started from the
+// offer to play again. Once the steps are done, the car holds whichever end
+// of the road three opponents reach first (the lanes come from the C library
+// the game is built with), so that the game ends soon.
 //
 //   node game_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
 //                      --lanes=RAND_SEQUENCE.JS --node=NODE --chromium=CHROMIUM
 import {
-    check, colours, equal, fail, Failure, laneToHold, lanes, launch, ok, openPage, options, run,
-    serve, useFont,
+    check, colours, equal, fail, Failure, GameEnded, laneToHold, lanes, launch, ok, openPage, options,
+    run, serve, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green, black, grey} = colours;
@@ -32,6 +36,7 @@ function steered(top, direction, ticks) {
 }
 const highest = steered(65, -1, 100);
 const lowest = steered(65, 1, 200);
+const light = (x) => [[x, 200, null]];
 
 const cleanups = [];
 run(async () => {
@@ -63,30 +68,126 @@ run(async () => {
     await mouse.click(box.x + 450, box.y - 20, {button: 'right'});
     await page.eventsSeen('contextmenu', 1);
 
-    // Everything the page is to watch for while the first game pauses: each
-    // light by its place (a light of the wrong colour then fails when looked
-    // at, rather than never coming), the interludes, the game-over screen.
-    const light = (x) => [[x, 200, null]];
-    await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
-    for (const x of [400, 440, 480]) await page.watch(`light ${x}`, light(x), 1, {to: 0});
-    await page.watch('interlude', [[401, 198, red], [450, 100, grey]], 1);
-    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, {from: 1});
-    await page.page.click('#play');
+    const count = {};
+    for (const type of ['mousedown', 'mouseup', 'blur', 'focus', 'keydown']) {
+        count[type] = await page.eventCount(type);
+    }
+    const seen = (type) => page.eventsSeen(type, ++count[type]);
+    let held = null; // the mouse button the test holds down
+    const press = async (button) => {
+        await mouse.down({button});
+        held = button;
+        return seen('mousedown');
+    };
+    const letGo = async () => {
+        await mouse.up({button: held});
+        held = null;
+        return seen('mouseup');
+    };
+
+    // Starts the next game from the page's button, with the page watching
+    // for its screens; waits for its first light.
+    let game = 0;
+    const startGame = async () => {
+        const n = ++game;
+        await page.evaluate((g) => window.__test.snapAtTick(g, 1, `game ${g}: the first race frame`), n);
+        for (const x of [400, 440, 480]) await page.watch(`game ${n}: light ${x}`, light(x), n, {to: 0});
+        await page.watch(`game ${n}: interlude`, [[401, 198, red], [450, 100, grey]], n);
+        await page.watch(`game ${n}: game over`, [[405, 199, red], [450, 100, black]], n, {from: 1});
+        await page.page.click('#play');
+        await seen('mousedown');
+        await seen('mouseup');
+        await mouse.move(...at(450, 200));
+        await page.until(`game ${n}'s first light`, (T, g) => T.seen[`game ${g}: light 400`].length > 0, n);
+    };
+    // After a game: the offer to play again, and (the first time) the arrow
+    // that scrolls the page when no game runs.
+    let offers = 0;
+    const offered = async () => {
+        if (held) await letGo();
+        await page.until('the offer to play again', () => {
+            const play = document.getElementById('play');
+            return game === null && !document.getElementById('offer').hidden &&
+                   play.textContent === 'Play again';
+        });
+        ok(`after game ${game}, the page offers "Play again"`);
+        if (++offers === 1) {
+            await keyboard.press('ArrowDown');
+            ++count.keydown;
+            const scrolled = await page.until('the page scrolled by the arrow', () => scrollY > 0 && scrollY);
+            check(scrolled > 0, `with no game running, the arrow scrolls the page (by ${scrolled})`);
+            await page.evaluate(() => scrollTo(0, 0));
+        }
+    };
+
+    // Looked at in the page only while the game runs: the car's place and the
+    // counts at once, and a picture kept there for later.
+    const looks = [];
+    const look = async (what, after = 0) => {
+        const seen = {...await page.look(what, after), what, game};
+        looks.push(seen);
+        return seen;
+    };
+    // The car steered by `button` from `start`, its top edge at rest, held
+    // from the tick of the press to that of the release (each event is taken
+    // before the next tick, so those ticks say how far it must have gone,
+    // however long the test took to look), then let go: it must have moved
+    // 3 pixels a tick, and then hold its place.
+    const judge = async (what, start, direction, pressed, released) => {
+        const after = await look(`${what}: once let go`, released.ticks);
+        const later = await look(`${what}: 15 ticks later`, after.ticks + 15);
+        const expected = steered(start, direction, released.ticks - pressed.ticks);
+        if (expected === highest || expected === lowest) {
+            fail(`${what}: the car reached the end of the road before it was let go (tick ` +
+                 `${pressed.ticks} to ${released.ticks})`);
+            return;
+        }
+        check(after.carTop === expected,
+              `${what}: the car moved ${direction > 0 ? 'down' : 'up'} 3 pixels a tick while held`,
+              `from ${start}, held from tick ${pressed.ticks} to ${released.ticks}, it is at ` +
+              `${after.carTop}, not ${expected}`);
+        check(later.carTop === after.carTop, `${what}: then the car holds its place`,
+              `at tick ${after.ticks} it was at ${after.carTop}, at tick ${later.ticks} at ${later.carTop}`);
+    };
+    // From the bottom of the road, the left button pressed on the canvas,
+    // held for a few ticks and let go as `release` does.
+    const upFromTheBottom = (what, release) => async () => {
+        await press('right');
+        await page.whileRacing('the car at the bottom of the road', (T, y) => T.carTop() === y, lowest);
+        await letGo();
+        const start = await look(`${what}: the car at rest`);
+        const pressed = await press('left');
+        await page.waitTicks(`${what}: 3 ticks of steering`, pressed.ticks + 3);
+        await judge(what, start.carTop, -1, pressed, await release());
+    };
+    // A step of the test, done again in the next game if this one ends first.
+    const step = async (body) => {
+        for (let attempt = 1; ; ++attempt) {
+            try {
+                return await body();
+            } catch (error) {
+                if (!(error instanceof GameEnded) || attempt === 3) throw error;
+                console.log(`(${error.message}: again in the next game)`);
+                await offered();
+                await startGame();
+                await look(`game ${game}'s race`, 1);
+            }
+        }
+    };
 
     console.log('== the start lights');
-    await page.until('the first light', (T) => T.seen['light 400'].length > 0);
+    await startGame();
     // Pressed during the lights: the game takes them after the lights,
     // before its first tick.
     await keyboard.press('ArrowUp');
-    await mouse.move(...at(450, 200));
-    await mouse.down({button: 'right'});
-    await page.eventsSeen('mousedown', 2);
-    equal('ticks run while the key and the button were pressed', (await page.counts()).ticks, 0);
-    await page.until('the third light', (T) => T.seen['light 480'].length > 0);
+    ++count.keydown;
+    const pressed = await press('right');
+    equal('ticks run when the key and the button were pressed', (await page.counts()).ticks, 0);
+    await page.until('the third light', (T) => T.seen['game 1: light 480'].length > 0);
     const [first, second, third] = await Promise.all([400, 440, 480].map(async (x) => {
-        const seen = await page.seen(`light ${x}`);
-        if (seen.length !== 1) throw new Failure(`the light at ${x} came ${seen.length} times`);
-        return seen[0];
+        const lights = await page.seen(`game 1: light ${x}`);
+        if (lights.length !== 1) throw new Failure(`the light at ${x} came ${lights.length} times`);
+        return lights[0];
     }));
     check(first.is(400, 200, red), 'the first light is red', `it is ${first.rgb(400, 200)}`);
     check(first.is(440, 200, black) && first.is(480, 200, black) && first.is(450, 100, black),
@@ -101,101 +202,67 @@ run(async () => {
           [first, second, third].map((picture) => [picture.ticks, picture.frames]), [[0, 1], [0, 1], [0, 1]]);
 
     console.log('== the race');
-    // Looked at in the page only while the game runs (the car's place and
-    // the counts at once, and a picture kept there); the pictures are read
-    // here once the game is over, so that nothing here holds the test up
-    // while the game goes on.
-    const looks = [];
-    const look = async (what, after = 0) => {
-        const seen = {...await page.look(what, after), what};
-        looks.push(seen);
-        return seen;
-    };
-    const race = await look('the race', 1);
-    equal(`the car's top edge at tick ${race.ticks}, the right button held since the lights`,
-          race.carTop, steered(65, 1, race.ticks));
+    // The right button, pressed during the lights, held from the first tick.
+    await page.waitTicks('3 ticks of the race', 3);
+    await judge('the right button held from the lights, released on the canvas', 65, 1, pressed, await letGo());
     const heard = await page.until('the music heard', (T) => T.loudness() > 0.01);
     check(heard, 'the music reaches the speakers');
+    const afterLights = looks[0];
 
-    // Each event is taken by the game before its next tick, so the ticks
-    // counted when the page had the press and the release say how far the
-    // car must have gone, however long the test took to look.
-    const count = {mousedown: await page.eventCount('mousedown'), mouseup: await page.eventCount('mouseup'),
-                   blur: await page.eventCount('blur'), focus: await page.eventCount('focus')};
-    const seen = (type) => page.eventsSeen(type, ++count[type]);
-    const toEnd = async (button, end) => {
-        await mouse.down({button});
-        await seen('mousedown');
-        await page.until(`the car at ${end}`, (T, top) => T.carTop() === top, end);
-        await mouse.up({button});
-        await seen('mouseup');
-    };
-    // From an end of the road: the button pressed, held for some ticks and
-    // let go as `release` does; the car must have moved 3 pixels a tick
-    // while held, and then hold its place.
-    const stretch = async (what, button, direction, release) => {
-        const start = await look(`${what}: the car at rest`);
-        await mouse.down({button});
-        const pressed = await seen('mousedown');
-        await page.waitTicks(`${what}: 3 ticks of steering`, pressed.ticks + 3);
-        const released = await release();
-        const after = await look(`${what}: once let go`, released.ticks);
-        const later = await look(`${what}: 15 ticks later`, after.ticks + 15);
-        const expected = steered(start.carTop, direction, released.ticks - pressed.ticks);
-        if (expected === highest || expected === lowest) {
-            fail(`${what}: the car reached the end of the road before it was let go (tick ` +
-                 `${pressed.ticks} to ${released.ticks})`);
-            return;
-        }
-        check(after.carTop === expected,
-              `${what}: the car moved ${direction > 0 ? 'down' : 'up'} 3 pixels a tick while held`,
-              `from ${start.carTop}, held from tick ${pressed.ticks} to ${released.ticks}, it is at ` +
-              `${after.carTop}, not ${expected}`);
-        check(later.carTop === after.carTop, `${what}: then the car holds its place`,
-              `at tick ${after.ticks} it was at ${after.carTop}, at tick ${later.ticks} at ${later.carTop}`);
-    };
-
-    // From the bottom of the road up, let go in each of three ways; then
-    // from the top down. The opponents are slowed to the least meanwhile.
+    // The left button let go of in each of three ways; the opponents slowed
+    // to the least meanwhile.
     await keyboard.press('ArrowDown');
-    await page.until('the car at the bottom of the road', (T, bottom) => T.carTop() === bottom, lowest);
-    await mouse.up({button: 'right'});
-    await seen('mouseup');
-    await stretch('the left button released on the canvas', 'left', -1, async () => {
-        await mouse.up({button: 'left'});
-        return seen('mouseup');
-    });
-    await toEnd('right', lowest);
-    await stretch('the left button released outside the canvas', 'left', -1, async () => {
+    ++count.keydown;
+    await step(upFromTheBottom('the left button released on the canvas', letGo));
+    await step(upFromTheBottom('the left button released outside the canvas', async () => {
         await mouse.move(...outside);
-        await mouse.up({button: 'left'});
-        const released = await seen('mouseup');
+        const released = await letGo();
         await mouse.move(...at(450, 200));
         return released;
-    });
-    await toEnd('right', lowest);
-    await stretch('the left button held while the page lost the focus', 'left', -1, async () => {
+    }));
+    await step(upFromTheBottom('the left button held while the page lost the focus', async () => {
         await page.evaluate(() => {
             const frame = document.createElement('iframe');
             frame.id = 'elsewhere';
             document.body.appendChild(frame);
             frame.contentWindow.focus();
         });
-        return seen('blur');
-    });
-    await page.evaluate(() => {
-        document.getElementById('elsewhere').remove();
-        document.getElementById('window').focus();
-    });
-    await seen('focus');
-    await mouse.up({button: 'left'}); // the page had let go of it already
-    await seen('mouseup');
-    await toEnd('left', highest);
-    await stretch('the right button released on the canvas', 'right', 1, async () => {
-        await mouse.up({button: 'right'});
-        return seen('mouseup');
-    });
+        const blurred = await seen('blur');
+        await page.evaluate(() => {
+            document.getElementById('elsewhere').remove();
+            document.getElementById('window').focus();
+        });
+        await seen('focus');
+        await letGo(); // the page had let go of it already
+        return blurred;
+    }));
 
+    // The arrows change the speed, within 1 to 4, and do not scroll the page;
+    // each key's effect is seen in the frame of the tick after it was taken.
+    const arrows = [['ArrowUp', 2], ['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1], ['ArrowDown', 1],
+                    ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
+    const afterKeys = await step(async () => {
+        await page.look('the race at the least speed');
+        const shots = [];
+        for (const [key] of arrows) {
+            await keyboard.press(key);
+            const {hook} = await seen('keydown');
+            shots.push(await page.whileRacing(`the frame after ${key}`,
+                                              (T, i) => T.atTick[i].shot !== null && T.atTick[i].shot + 1, hook) - 1);
+        }
+        return shots;
+    });
+    equal('the page\'s scroll position after the arrows', await page.evaluate(() => scrollY), 0);
+
+    if (game === 1) {
+        console.log(`== to the end, the car holding the ${hold.name} lane`);
+        await press(hold.button);
+        await offered();
+    }
+    const keydowns = (await page.events()).filter((event) => event.type === 'keydown' && event.running);
+    check(keydowns.length > arrows.length && keydowns.every((event) => event.prevented),
+          `every one of the ${keydowns.length} arrows pressed in a game had its default (scrolling) prevented`,
+          JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
     const events = await page.events();
     const menus = events.filter((event) => event.type === 'contextmenu');
     const rightPresses = events.filter((event) => event.type === 'mousedown' && event.button === 2 &&
@@ -208,36 +275,6 @@ run(async () => {
           'the right button opens no menu on the canvas (beside it, the browser\'s own)',
           JSON.stringify(menus.map((menu) => [menu.target, menu.prevented])));
 
-    // The arrows change the speed, within 1 to 4, and do not scroll the page.
-    // The speed was 2 from the key pressed during the lights, then 1; it ends
-    // at 4.
-    const arrows = [['ArrowUp', 2], ['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1],
-                    ['ArrowDown', 1], ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
-    const afterKeys = [];
-    for (const [key] of arrows) {
-        const keys = await page.eventCount('keydown');
-        await keyboard.press(key);
-        await page.eventsSeen('keydown', keys + 1);
-        const {ticks} = await page.counts();
-        afterKeys.push(await look(`the race after ${key}`, ticks + 1));
-    }
-    const keydowns = (await page.events()).filter((event) => event.type === 'keydown' && event.game === 1);
-    check(keydowns.length === 2 + arrows.length && keydowns.every((event) => event.prevented),
-          'every arrow pressed in the game had its default (scrolling) prevented',
-          JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
-    equal('the page\'s scroll position after the arrows', await page.evaluate(() => scrollY), 0);
-
-    console.log(`== to the end, the car holding the ${hold.name} lane`);
-    await mouse.move(...at(450, 200));
-    await mouse.down({button: hold.button});
-    await page.until('the offer to play again', () => {
-        const play = document.getElementById('play');
-        return game === null && !document.getElementById('offer').hidden &&
-               play.textContent === 'Play again';
-    });
-    ok('after the game, the page offers "Play again"');
-    await mouse.up({button: hold.button});
-
     console.log('== the race, looked at again');
     const opening = await page.picture(await page.evaluate(() => window.__test.atTick[0].shot));
     equal('ticks before the first race frame', opening.ticks, 0);
@@ -249,10 +286,11 @@ run(async () => {
     check(opening.is(450, 100, grey) && opening.opponent() === null, 'the road, and no opponent yet');
     const pictures = [];
     for (const seen of looks) pictures.push(await page.picture(seen.shot));
-    equal('the speed once the key pressed during the lights is taken', pictures[0].statusLine()?.speed, 2);
-    equal('the speed after each arrow',
-          afterKeys.map((seen) => pictures[looks.indexOf(seen)].statusLine()?.speed),
-          arrows.map(([, speed]) => speed));
+    equal('the speed once the key pressed during the lights is taken',
+          pictures[looks.indexOf(afterLights)].statusLine()?.speed, 2);
+    const keyed = [];
+    for (const shot of afterKeys) keyed.push((await page.picture(shot)).statusLine()?.speed);
+    equal('the speed after each arrow', keyed, arrows.map(([, speed]) => speed));
     check(looks.every((seen) => seen.frames - seen.ticks === 1),
           `one frame a tick across the race (frames - ticks at ${looks.length} looks)`,
           JSON.stringify(looks.map((seen) => [seen.ticks, seen.frames])));
@@ -260,7 +298,8 @@ run(async () => {
           'the score counts the frames drawn',
           JSON.stringify(pictures.map((picture) => [picture.frames, picture.statusLine()?.score])));
 
-    const interludes = await page.seen('interlude');
+    console.log('== the first game\'s interludes and end');
+    const interludes = await page.seen('game 1: interlude');
     equal('crash interludes seen', interludes.length, 2);
     const sounds = (await page.sounds()).filter((sound) => sound.game === 1);
     const crashes = sounds.filter((sound) => sound.kind === 'start' && sound.name === 'car_crash.wav');
@@ -287,7 +326,7 @@ run(async () => {
         equal(`${what}: frames - ticks`, shown.frames - shown.ticks, 1);
     }
 
-    const overs = await page.seen('game over');
+    const overs = await page.seen('game 1: game over');
     equal('game-over screens seen', overs.length, 1);
     if (overs.length > 0) {
         const over = overs[0];
@@ -297,13 +336,14 @@ run(async () => {
         equal('the final score: the frames drawn before it', over.number(500, 150, red), over.frames - 1);
         let scene = 0;
         for (let y = 45; y < 356; y += 5) {
-            for (let x = 0; x < 900; x += 5) if (!over.is(x, y, black) && !over.is(x, y, red) &&
-                                                 !over.is(x, y, green)) ++scene;
+            for (let x = 0; x < 900; x += 5) {
+                if (!over.is(x, y, black) && !over.is(x, y, red) && !over.is(x, y, green)) ++scene;
+            }
         }
         equal('pixels of the scene left on the game-over screen (one in 25 looked at)', scene, 0);
     }
 
-    console.log('== the sounds');
+    console.log('== the first game\'s sounds');
     const starts = sounds.filter((sound) => sound.kind === 'start');
     const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
     equal('the sounds in order (Music, Crash, Game over)',
@@ -315,22 +355,17 @@ run(async () => {
           JSON.stringify(starts.map((sound) => [sound.name, sound.playing])));
     check(starts.every((sound) => sound.state === 'running'), 'the audio context runs throughout');
 
-    console.log('== afterwards');
-    // With no game running, the same arrow scrolls the page.
-    await keyboard.press('ArrowDown');
-    const scrolled = await page.until('the page scrolled by the arrow', () => scrollY > 0 && scrollY);
-    check(scrolled > 0, `with no game running, the arrow scrolls the page (by ${scrolled})`);
-    await page.evaluate(() => scrollTo(0, 0));
-
-    await page.page.click('#play');
-    const again = await page.screen('the second game\'s first light', light(400), {game: 2});
+    console.log('== the second game');
+    if (game === 1) await startGame();
+    const [again] = await page.seen('game 2: light 400');
     check(again.is(400, 200, red), 'the second game shows its red light', `it is ${again.rgb(400, 200)}`);
     equal('its tick and frame counts', [again.ticks, again.frames], [0, 1]);
-    check(await page.evaluate(() => game === window.__test.modules[1] &&
+    check(await page.evaluate(() => window.__test.modules.length >= 2 &&
                                     window.__test.modules[0] !== window.__test.modules[1]),
           'the second game is a fresh instance');
     await page.until('the second game\'s music', (T) =>
         T.sounds.some((sound) => sound.kind === 'start' && sound.game === 2 && sound.name === 'song2.wav'));
     ok('the second game starts its music');
+    if (held) await letGo();
     page.checkProblems('in the whole run');
 }, cleanups);

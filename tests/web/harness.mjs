@@ -39,6 +39,9 @@ export function options(required) {
 
 export class Failure extends Error {}
 
+// The game ended (its third crash) before a step could be done.
+export class GameEnded extends Failure {}
+
 let passed = 0;
 let failed = 0;
 
@@ -428,11 +431,18 @@ function pageLibrary(config) {
         window.addEventListener(type, (event) => {
             if (event.target !== window && type === 'blur') return; // an element's own blur
             if (event.target !== window && type === 'focus') return;
-            T.events.push({
+            const entry = {
                 type, event, game: T.game(), ...T.counts(),
+                running: typeof game !== 'undefined' && game !== null,
                 target: event.target === window ? 'the window'
                         : event.target.id ? `#${event.target.id}` : event.target.nodeName,
-            });
+            };
+            // A key is taken before the next tick, so the frame of the tick
+            // after that one shows what it did.
+            if (type === 'keydown' && entry.running && entry.ticks !== null) {
+                entry.hook = T.snapAtTick(entry.game, entry.ticks + 2, `after ${event.key}`);
+            }
+            T.events.push(entry);
         }, true);
     }
     T.eventList = () => T.events.map(({event, ...rest}) => ({
@@ -762,8 +772,17 @@ export class Page {
             if (T.shows([[401, 198, [255, 0, 0]]]) || T.shows([[405, 199, [255, 0, 0]]])) return null;
             return {ticks, frames, carTop: T.carTop(), shot: T.snap(arg.what)};
         }, {what, after});
-        if (seen.ended) throw new Failure(`${what}: the game ended first`);
+        if (seen.ended) throw new GameEnded(`${what}: the game ended first`);
         return seen;
+    }
+
+    // The same as until(), while the game races: a game that ends first
+    // throws GameEnded.
+    async whileRacing(what, fn, arg) {
+        const value = await this.until(what, `(T, arg) => (typeof game !== 'undefined' && game === null)
+            ? {ended: true} : (${fn})(T, arg)`, arg);
+        if (value && value.ended === true) throw new GameEnded(`${what}: the game ended first`);
+        return value;
     }
 
     // Has the page watch, from now on, for each time the points show their
@@ -786,7 +805,7 @@ export class Page {
     }
 
     async waitTicks(what, tick) {
-        await this.until(what, (T, arg) => T.counts().ticks >= arg, tick);
+        await this.whileRacing(what, (T, arg) => T.counts().ticks >= arg, tick);
     }
 
     sounds() {
@@ -805,8 +824,8 @@ export class Page {
         return this.until(`${type} event ${count}`, (T, arg) => {
             const events = T.events.filter((e) => e.type === arg.type);
             if (events.length < arg.count) return null;
-            const {target, ticks, frames} = events[arg.count - 1];
-            return {target, ticks, frames};
+            const {target, ticks, frames, hook} = events[arg.count - 1];
+            return {target, ticks, frames, hook};
         }, {type, count});
     }
 
