@@ -5,6 +5,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#include <cmath>
 
 // The font ids: the addresses of these, as freeglut's header has it off Windows.
 extern "C" {
@@ -64,8 +65,11 @@ void transform(const GLfloat m[16], const GLfloat in[4], GLfloat out[4]) {
 // GL would take it.
 void drawBitmap(const SFG_Font* font, const GLubyte* face, float x, float y) {
     const int width = face[0];
-    const int left = static_cast<int>(x - font->xorig);
-    const int bottom = static_cast<int>(y - font->yorig);
+    // The position went through float matrices: 10 can arrive as 9.99997, so
+    // it is floored with a little slack, as Mesa does.
+    constexpr float slack = 1e-4f;
+    const int left = static_cast<int>(std::floor(x + slack - font->xorig));
+    const int bottom = static_cast<int>(std::floor(y + slack - font->yorig));
     const int bytesPerRow = (width + 7) / 8;
     const GLint* const viewport = rasterViewport;
 
