@@ -128,37 +128,49 @@ run(async () => {
         looks.push(seen);
         return seen;
     };
-    // The car steered by `button` from `start`, its top edge at rest, held
-    // from the tick of the press to that of the release (each event is taken
-    // before the next tick, so those ticks say how far it must have gone,
-    // however long the test took to look), then let go: it must have moved
-    // 3 pixels a tick, and then hold its place.
+    // The car steered from `start`, its top edge at rest, held from the tick
+    // of the press to that of the release (each event is taken before the
+    // next tick, so those ticks say how far it must have gone, however long
+    // the test took to look), then let go: it must have moved 3 pixels a
+    // tick, and then hold its place. Should the test have been too slow to
+    // let go before the car reached the end of the road, that says nothing:
+    // 'again'.
     const judge = async (what, start, direction, pressed, released) => {
         const after = await look(`${what}: once let go`, released.ticks);
         const later = await look(`${what}: 15 ticks later`, after.ticks + 15);
         const expected = steered(start, direction, released.ticks - pressed.ticks);
-        if (expected === highest || expected === lowest) {
-            fail(`${what}: the car reached the end of the road before it was let go (tick ` +
-                 `${pressed.ticks} to ${released.ticks})`);
-            return;
-        }
+        if (expected === highest || expected === lowest) return 'again';
         check(after.carTop === expected,
               `${what}: the car moved ${direction > 0 ? 'down' : 'up'} 3 pixels a tick while held`,
               `from ${start}, held from tick ${pressed.ticks} to ${released.ticks}, it is at ` +
               `${after.carTop}, not ${expected}`);
         check(later.carTop === after.carTop, `${what}: then the car holds its place`,
               `at tick ${after.ticks} it was at ${after.carTop}, at tick ${later.ticks} at ${later.carTop}`);
+        return 'judged';
     };
-    // From the bottom of the road, the left button pressed on the canvas,
-    // held for a few ticks and let go as `release` does.
-    const upFromTheBottom = (what, release) => async () => {
-        await press('right');
-        await page.whileRacing('the car at the bottom of the road', (T, y) => T.carTop() === y, lowest);
+    // `attempt` steers the car and gives what judge() needs; again until it
+    // is judged.
+    const stretch = async (what, attempt) => {
+        for (let tries = 1; tries <= 5; ++tries) {
+            const {start, direction, pressed, released} = await attempt(tries);
+            if (await judge(what, start, direction, pressed, released) === 'judged') return;
+            console.log(`(${what}: the car reached the end of the road before the test let go: again)`);
+        }
+        fail(`${what}: the car reached the end of the road before the test let go, five times`);
+    };
+    // From an end of the road (`button` takes it to the other end), the
+    // button pressed on the canvas, held for a few ticks and let go as
+    // `release` does.
+    const fromTheEnd = (what, button, release) => async () => {
+        const direction = button === 'left' ? -1 : 1;
+        const end = direction < 0 ? lowest : highest;
+        await press(direction < 0 ? 'right' : 'left');
+        await page.whileRacing(`the car at ${end}`, (T, y) => T.carTop() === y, end);
         await letGo();
         const start = await look(`${what}: the car at rest`);
-        const pressed = await press('left');
+        const pressed = await press(button);
         await page.waitTicks(`${what}: 3 ticks of steering`, pressed.ticks + 3);
-        await judge(what, start.carTop, -1, pressed, await release());
+        return {start: start.carTop, direction, pressed, released: await release()};
     };
     // A step of the test, done again in the next game if this one ends first.
     const step = async (body) => {
@@ -184,6 +196,15 @@ run(async () => {
     const pressed = await press('right');
     equal('ticks run when the key and the button were pressed', (await page.counts()).ticks, 0);
     await page.until('the third light', (T) => T.seen['game 1: light 480'].length > 0);
+    console.log('== the race');
+    // The right button, pressed during the lights, held from the first tick
+    // (or, should that come too late, pressed again from the top).
+    const rightFromTheTop = fromTheEnd('the right button released on the canvas', 'right', letGo);
+    await step(() => stretch('the right button held from the lights, released on the canvas', async (tries) => {
+        if (tries > 1 || game > 1) return rightFromTheTop();
+        await page.waitTicks('3 ticks of the race', 3);
+        return {start: 65, direction: 1, pressed, released: await letGo()};
+    }));
     const [first, second, third] = await Promise.all([400, 440, 480].map(async (x) => {
         const lights = await page.seen(`game 1: light ${x}`);
         if (lights.length !== 1) throw new Failure(`the light at ${x} came ${lights.length} times`);
@@ -201,10 +222,6 @@ run(async () => {
     equal('the tick and frame counts at the three lights',
           [first, second, third].map((picture) => [picture.ticks, picture.frames]), [[0, 1], [0, 1], [0, 1]]);
 
-    console.log('== the race');
-    // The right button, pressed during the lights, held from the first tick.
-    await page.waitTicks('3 ticks of the race', 3);
-    await judge('the right button held from the lights, released on the canvas', 65, 1, pressed, await letGo());
     const heard = await page.until('the music heard', (T) => T.loudness() > 0.01);
     check(heard, 'the music reaches the speakers');
     const afterLights = looks[0];
@@ -213,14 +230,15 @@ run(async () => {
     // to the least meanwhile.
     await keyboard.press('ArrowDown');
     ++count.keydown;
-    await step(upFromTheBottom('the left button released on the canvas', letGo));
-    await step(upFromTheBottom('the left button released outside the canvas', async () => {
+    const leftStretch = (what, release) => step(() => stretch(what, fromTheEnd(what, 'left', release)));
+    await leftStretch('the left button released on the canvas', letGo);
+    await leftStretch('the left button released outside the canvas', async () => {
         await mouse.move(...outside);
         const released = await letGo();
         await mouse.move(...at(450, 200));
         return released;
-    }));
-    await step(upFromTheBottom('the left button held while the page lost the focus', async () => {
+    });
+    await leftStretch('the left button held while the page lost the focus', async () => {
         await page.evaluate(() => {
             const frame = document.createElement('iframe');
             frame.id = 'elsewhere';
@@ -235,34 +253,17 @@ run(async () => {
         await seen('focus');
         await letGo(); // the page had let go of it already
         return blurred;
-    }));
-
-    // The arrows change the speed, within 1 to 4, and do not scroll the page;
-    // each key's effect is seen in the frame of the tick after it was taken.
-    const arrows = [['ArrowUp', 2], ['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1], ['ArrowDown', 1],
-                    ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
-    const afterKeys = await step(async () => {
-        await page.look('the race at the least speed');
-        const shots = [];
-        for (const [key] of arrows) {
-            await keyboard.press(key);
-            const {hook} = await seen('keydown');
-            shots.push(await page.whileRacing(`the frame after ${key}`,
-                                              (T, i) => T.atTick[i].shot !== null && T.atTick[i].shot + 1, hook) - 1);
-        }
-        return shots;
     });
-    equal('the page\'s scroll position after the arrows', await page.evaluate(() => scrollY), 0);
 
     if (game === 1) {
-        console.log(`== to the end, the car holding the ${hold.name} lane`);
+        console.log(`== to the end, the car holding the ${hold.name} lane, the opponents at top speed`);
         await press(hold.button);
+        for (let i = 0; i < 3; ++i) {
+            await keyboard.press('ArrowUp');
+            ++count.keydown;
+        }
         await offered();
     }
-    const keydowns = (await page.events()).filter((event) => event.type === 'keydown' && event.running);
-    check(keydowns.length > arrows.length && keydowns.every((event) => event.prevented),
-          `every one of the ${keydowns.length} arrows pressed in a game had its default (scrolling) prevented`,
-          JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
     const events = await page.events();
     const menus = events.filter((event) => event.type === 'contextmenu');
     const rightPresses = events.filter((event) => event.type === 'mousedown' && event.button === 2 &&
@@ -288,9 +289,6 @@ run(async () => {
     for (const seen of looks) pictures.push(await page.picture(seen.shot));
     equal('the speed once the key pressed during the lights is taken',
           pictures[looks.indexOf(afterLights)].statusLine()?.speed, 2);
-    const keyed = [];
-    for (const shot of afterKeys) keyed.push((await page.picture(shot)).statusLine()?.speed);
-    equal('the speed after each arrow', keyed, arrows.map(([, speed]) => speed));
     check(looks.every((seen) => seen.frames - seen.ticks === 1),
           `one frame a tick across the race (frames - ticks at ${looks.length} looks)`,
           JSON.stringify(looks.map((seen) => [seen.ticks, seen.frames])));
@@ -357,6 +355,31 @@ run(async () => {
 
     console.log('== the second game');
     if (game === 1) await startGame();
+    // The arrows change the speed, within 1 to 4, and do not scroll the page;
+    // each key's effect is seen in the frame of the tick after it was taken.
+    // (In a new game, whose three lives outlast them.)
+    const arrows = [['ArrowUp', 2], ['ArrowUp', 3], ['ArrowDown', 2], ['ArrowDown', 1], ['ArrowDown', 1],
+                    ['ArrowUp', 2], ['ArrowUp', 3], ['ArrowUp', 4], ['ArrowUp', 4]];
+    const afterKeys = await step(async () => {
+        await page.look('the race at the least speed');
+        const shots = [];
+        for (const [key] of arrows) {
+            await keyboard.press(key);
+            const {hook} = await seen('keydown');
+            shots.push(await page.whileRacing(`the frame after ${key}`,
+                                              (T, i) => T.atTick[i].shot !== null && T.atTick[i].shot + 1, hook) - 1);
+        }
+        return shots;
+    });
+    equal('the page\'s scroll position after the arrows', await page.evaluate(() => scrollY), 0);
+    const keyed = [];
+    for (const shot of afterKeys) keyed.push((await page.picture(shot)).statusLine()?.speed);
+    equal('the speed after each arrow', keyed, arrows.map(([, speed]) => speed));
+    const keydowns = (await page.events()).filter((event) => event.type === 'keydown' && event.running);
+    check(keydowns.length > arrows.length && keydowns.every((event) => event.prevented),
+          `every one of the ${keydowns.length} arrows pressed in a game had its default (scrolling) prevented`,
+          JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
+
     const [again] = await page.seen('game 2: light 400');
     check(again.is(400, 200, red), 'the second game shows its red light', `it is ${again.rgb(400, 200)}`);
     equal('its tick and frame counts', [again.ticks, again.frames], [0, 1]);
