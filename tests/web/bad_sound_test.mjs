@@ -34,7 +34,7 @@ run(async () => {
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
-    for (const x of [400, 440, 480]) await page.watch(`light ${x}`, [[x, 200, null]], 1, {to: 0});
+    for (const x of [400, 440, 480]) await page.watch(`light ${x}`, [[x, 200, null]], 1, {lights: true});
     await page.watch('interlude', [[401, 198, red], [450, 100, grey]], 1);
     await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, {from: 1});
     await page.page.click('#play');

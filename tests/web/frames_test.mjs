@@ -109,7 +109,7 @@ async function browserFrames() {
         const page = await openPage(chromium.browser, server.url, given.sounds);
         await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
         await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
-        for (const light of lights) await page.watch(light.name, [[light.x, 200, null]], 1, {to: 0});
+        for (const light of lights) await page.watch(light.name, [[light.x, 200, null]], 1, {lights: true});
         await page.page.click('#play');
         const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
         const frames = {};

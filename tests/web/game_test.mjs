@@ -91,7 +91,7 @@ run(async () => {
     const startGame = async () => {
         const n = ++game;
         await page.evaluate((g) => window.__test.snapAtTick(g, 1, `game ${g}: the first race frame`), n);
-        for (const x of [400, 440, 480]) await page.watch(`game ${n}: light ${x}`, light(x), n, {to: 0});
+        for (const x of [400, 440, 480]) await page.watch(`game ${n}: light ${x}`, light(x), n, {lights: true});
         await page.watch(`game ${n}: interlude`, [[401, 198, red], [450, 100, grey]], n);
         await page.watch(`game ${n}: game over`, [[405, 199, red], [450, 100, black]], n, {from: 1});
         await page.page.click('#play');

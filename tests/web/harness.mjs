@@ -338,7 +338,7 @@ function pageLibrary(config) {
     // still from one look to the next): each time all the points show their
     // colours after they did not, a picture of it.
     T.seen = {};
-    T.watch = (name, points, game, fromTick, toTick) => {
+    T.watch = (name, points, game, fromTick, toTick, firstFrame) => {
         T.seen[name] = [];
         let shown = false;
         let last = null;
@@ -347,10 +347,12 @@ function pageLibrary(config) {
                 if (T.game() > game) clearInterval(timer);
                 return;
             }
-            const {ticks} = T.counts();
-            const paused = ticks !== null && ticks >= fromTick && ticks <= toTick && ticks === last;
+            const {ticks, frames} = T.counts();
+            // The first frame is the lights, whatever the ticks do meanwhile.
+            const looking = firstFrame ? frames === 1
+                : ticks !== null && ticks >= fromTick && ticks <= toTick && ticks === last;
             last = ticks;
-            const now = paused && T.shows(points);
+            const now = looking && T.shows(points);
             if (now && !shown) T.seen[name].push(T.snap(name));
             shown = now;
         }, 20);
@@ -786,11 +788,12 @@ export class Page {
     }
 
     // Has the page watch, from now on, for each time the points show their
-    // colours while the game `game` pauses, its tick count within from..to;
+    // colours while the game `game` pauses, its tick count within from..to
+    // (or, with `lights`, during its first frame, that of the start lights);
     // seen() gives those pictures.
-    watch(name, points, game, {from = 0, to = Infinity} = {}) {
-        return this.page.evaluate((n, p, g, f, t) => window.__test.watch(n, p, g, f, t ?? Infinity),
-                                  name, points, game, from, to === Infinity ? null : to);
+    watch(name, points, game, {from = 0, to = Infinity, lights = false} = {}) {
+        return this.page.evaluate((n, p, g, f, t, l) => window.__test.watch(n, p, g, f, t ?? Infinity, l),
+                                  name, points, game, from, to === Infinity ? null : to, lights);
     }
 
     async seen(name) {
