@@ -16,7 +16,7 @@ void web_create_window(int width, int height, const char* title);
 void web_present();
 int web_take_event(int* event);  // kind, two values, x, y; 0 when none is queued
 void web_wait_until(double due); // -1: until input comes
-void web_count(int what);        // for whoever embeds the game: 0 a timer run, 1 a frame
+void web_count(int what);        // for whoever embeds the game: 0 a timer run, 1 a frame, 2 a pause
 void emscripten_glFlush();
 }
 

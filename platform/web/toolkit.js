@@ -178,7 +178,7 @@ mergeInto(LibraryManager.library, {
             if (T.turn) T.turn();
         };
         T.startInput();
-        Module['toolkit'] = {timers: 0, frames: 0};
+        Module['toolkit'] = {timers: 0, frames: 0, pauses: 0};
         webAtEnd(T.stopInput);
     },
 
@@ -241,9 +241,13 @@ mergeInto(LibraryManager.library, {
         });
     },
 
+    // What the game has done so far, for whoever embeds it: the timer
+    // callbacks run (ticks), the display calls (frames) and the pauses begun
+    // (each counted as it begins, when the canvas holds what the pause shows).
     web_count: function(what) {
         var counts = Module['toolkit'];
         if (what === 0) ++counts.timers;
-        else ++counts.frames;
+        else if (what === 1) ++counts.frames;
+        else ++counts.pauses;
     }
 });

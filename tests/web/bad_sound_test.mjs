@@ -13,7 +13,7 @@ import {
     useFont,
 } from './harness.mjs';
 
-const {red, black, grey} = colours;
+const {red, yellow, green} = colours;
 const given = options(['bad', 'site', 'sounds', 'font', 'lanes', 'node', 'chromium']);
 useFont(given.font);
 const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
@@ -34,14 +34,11 @@ run(async () => {
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
-    for (const x of [400, 440, 480]) await page.watch(`light ${x}`, [[x, 200, null]], 1, {lights: true});
-    await page.watch('interlude', [[401, 198, red], [450, 100, grey]], 1);
-    await page.watch('game over', [[405, 199, red], [450, 100, black]], 1, {from: 1});
     await page.page.click('#play');
 
     // The car sent to its lane and the opponents to their top speed during
     // the lights, for a short game.
-    await page.until('the first light', (T) => T.seen['light 400'].length > 0);
+    await page.until('the first light', (T) => T.pausesOf(1).length > 0);
     const box = await page.canvasBox();
     await page.page.mouse.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
     await page.page.mouse.down({button: hold.button});
@@ -57,19 +54,22 @@ run(async () => {
     ok('the game ended, and the page offers "Play again"');
     await page.page.mouse.up({button: hold.button});
 
-    const lights = await Promise.all([400, 440, 480].map((x) => page.seen(`light ${x}`)));
-    equal('the lights seen, and the ticks at each',
-          lights.map((seen) => seen.map((picture) => picture.ticks)), [[0], [0], [0]]);
+    // Its pauses: three lights, two for each crash interlude, the game-over
+    // screen.
+    const paused = await page.pauses(1);
+    equal('the pauses', paused.length, 8);
+    const lights = paused.slice(0, 3);
+    check([400, 440, 480].every((x, k) => lights[k]?.is(x, 200, [red, yellow, green][k])) &&
+          lights.every((picture) => picture.ticks === 0), 'the three lights, with no tick run',
+          JSON.stringify(lights.map((picture) => picture.ticks)));
     equal('the status line in the race', {...(await page.picture(race.shot)).statusLine(), score: undefined},
           {lives: 3, speed: 4});
-    const interludes = await page.seen('interlude');
-    equal('crash interludes seen', interludes.length, 2);
+    const interludes = [paused[4], paused[6]].filter(Boolean);
     interludes.forEach((shown, k) => {
         check(shown.shows(400, 200, 'Learn to Drive!!', red) && shown.number(500, 150, red) === 2 - k,
               `crash interlude ${k + 1}: "Learn to Drive!!", "Lives Left: ${2 - k}"`);
     });
-    const overs = await page.seen('game over');
-    check(overs.length === 1 && overs[0].shows(400, 200, 'Game Over!!', red), 'the game-over screen');
+    check(paused.length === 8 && paused[7].shows(400, 200, 'Game Over!!', red), 'the game-over screen');
 
     const sounds = (await page.sounds()).filter((sound) => sound.game === 1);
     const failed = sounds.filter((sound) => sound.kind === 'undecodable').map((sound) => sound.name);

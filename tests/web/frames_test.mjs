@@ -109,15 +109,14 @@ async function browserFrames() {
         const page = await openPage(chromium.browser, server.url, given.sounds);
         await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
         await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
-        for (const light of lights) await page.watch(light.name, [[light.x, 200, null]], 1, {lights: true});
         await page.page.click('#play');
         const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
         const frames = {};
-        for (const light of lights) {
-            const seen = await page.seen(light.name);
-            if (seen.length !== 1) throw new Failure(`${light.name} came ${seen.length} times in the browser`);
-            frames[light.name] = seen[0];
+        const paused = await page.pauses(1);
+        if (paused.length !== lights.length) {
+            throw new Failure(`the browser's first frame paused ${paused.length} times, not ${lights.length}`);
         }
+        lights.forEach((light, k) => { frames[light.name] = paused[k]; });
         frames['the first race frame'] = await page.picture(id - 1);
         page.checkProblems('in the browser');
         return frames;

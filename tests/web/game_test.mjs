@@ -5,7 +5,7 @@
 // Web Audio boundary; no page error.
 //
 // Crashes may come at any moment of the race: the lights, the interludes and
-// the game-over screen are caught by the page itself while the game pauses,
+// the game-over screen are pictured by the page itself as each pause begins,
 // and the race is only looked at in the page while the game runs (its
 // pictures are read once the game is over), so that however slow this test
 // is, it misses nothing. A step of the steering that the game's end cuts
@@ -17,11 +17,14 @@
 //   node game_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
 //                      --lanes=RAND_SEQUENCE.JS --node=NODE --chromium=CHROMIUM
 import {
-    check, colours, equal, fail, Failure, GameEnded, laneToHold, lanes, launch, ok, openPage, options,
+    check, colours, equal, fail, GameEnded, laneToHold, lanes, launch, ok, openPage, options,
     run, serve, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green, black, grey} = colours;
+// A game's pauses: three lights, two for each of two crash interludes (the
+// last race frame, then the message), the game-over screen.
+const pausesInAGame = 8;
 const given = options(['site', 'sounds', 'font', 'lanes', 'node', 'chromium']);
 useFont(given.font);
 
@@ -36,7 +39,6 @@ function steered(top, direction, ticks) {
 }
 const highest = steered(65, -1, 100);
 const lowest = steered(65, 1, 200);
-const light = (x) => [[x, 200, null]];
 
 const cleanups = [];
 run(async () => {
@@ -85,20 +87,17 @@ run(async () => {
         return seen('mouseup');
     };
 
-    // Starts the next game from the page's button, with the page watching
-    // for its screens; waits for its first light.
+    // Starts the next game from the page's button; waits for its first
+    // light.
     let game = 0;
     const startGame = async () => {
         const n = ++game;
         await page.evaluate((g) => window.__test.snapAtTick(g, 1, `game ${g}: the first race frame`), n);
-        for (const x of [400, 440, 480]) await page.watch(`game ${n}: light ${x}`, light(x), n, {lights: true});
-        await page.watch(`game ${n}: interlude`, [[401, 198, red], [450, 100, grey]], n);
-        await page.watch(`game ${n}: game over`, [[405, 199, red], [450, 100, black]], n, {from: 1});
         await page.page.click('#play');
         await seen('mousedown');
         await seen('mouseup');
         await mouse.move(...at(450, 200));
-        await page.until(`game ${n}'s first light`, (T, g) => T.seen[`game ${g}: light 400`].length > 0, n);
+        await page.until(`game ${n}'s first light`, (T, g) => T.pausesOf(g).length > 0, n);
     };
     // After a game: the offer to play again, and (the first time) the arrow
     // that scrolls the page when no game runs.
@@ -195,7 +194,7 @@ run(async () => {
     ++count.keydown;
     const pressed = await press('right');
     equal('ticks run when the key and the button were pressed', (await page.counts()).ticks, 0);
-    await page.until('the third light', (T) => T.seen['game 1: light 480'].length > 0);
+    await page.until('the third light', (T) => T.pausesOf(1).length >= 3);
     console.log('== the race');
     // The right button, pressed during the lights, held from the first tick
     // (or, should that come too late, pressed again from the top).
@@ -205,11 +204,8 @@ run(async () => {
         await page.waitTicks('3 ticks of the race', 3);
         return {start: 65, direction: 1, pressed, released: await letGo()};
     }));
-    const [first, second, third] = await Promise.all([400, 440, 480].map(async (x) => {
-        const lights = await page.seen(`game 1: light ${x}`);
-        if (lights.length !== 1) throw new Failure(`the light at ${x} came ${lights.length} times`);
-        return lights[0];
-    }));
+    const pauses = await page.pauses(1);
+    const [first, second, third] = pauses;
     check(first.is(400, 200, red), 'the first light is red', `it is ${first.rgb(400, 200)}`);
     check(first.is(440, 200, black) && first.is(480, 200, black) && first.is(450, 100, black),
           'no other light yet, and no road');
@@ -297,22 +293,22 @@ run(async () => {
           JSON.stringify(pictures.map((picture) => [picture.frames, picture.statusLine()?.score])));
 
     console.log('== the first game\'s interludes and end');
-    const interludes = await page.seen('game 1: interlude');
-    equal('crash interludes seen', interludes.length, 2);
+    const paused = await page.pauses(1);
+    equal('the first game\'s pauses (lights, interludes, game over)', paused.length, pausesInAGame);
     const sounds = (await page.sounds()).filter((sound) => sound.game === 1);
     const crashes = sounds.filter((sound) => sound.kind === 'start' && sound.name === 'car_crash.wav');
-    for (let k = 0; k < Math.min(2, interludes.length, crashes.length); ++k) {
+    for (let k = 0; k < 2 && 3 + 2 * k + 1 < paused.length; ++k) {
         const what = `crash interlude ${k + 1}`;
-        // While the crash sound starts, in the interlude's first second, the
-        // canvas still shows the last race frame flushed: the one before the
-        // tick that crashed.
-        const before = await page.picture(crashes[k].shot);
+        // In the interlude's first second the canvas still shows the last
+        // race frame flushed: the one before the tick that crashed.
+        const before = paused[3 + 2 * k];
         check(before.dashTick(before.ticks) === before.ticks - 1 && before.statusLine() !== null &&
               !before.is(401, 198, red),
               `${what}: in its first second the canvas shows the race frame of the tick before the crash`,
               `it shows the dashes of tick ${before.dashTick(before.ticks)} at tick ${before.ticks}, ` +
               `status line ${JSON.stringify(before.statusLine())}`);
-        const shown = interludes[k];
+        equal(`${what}: the tick at which the crash sound starts`, crashes[k]?.ticks, before.ticks);
+        const shown = paused[3 + 2 * k + 1];
         for (const [x, y, text, colour] of [[400, 200, 'Learn to Drive!!', red],
                                             [350, 150, 'Lives Left: ', green]]) {
             check(shown.shows(x, y, text, colour), `${what}: "${text}"`, shown.textProblems(x, y, text, colour));
@@ -324,10 +320,8 @@ run(async () => {
         equal(`${what}: frames - ticks`, shown.frames - shown.ticks, 1);
     }
 
-    const overs = await page.seen('game 1: game over');
-    equal('game-over screens seen', overs.length, 1);
-    if (overs.length > 0) {
-        const over = overs[0];
+    if (paused.length === pausesInAGame) {
+        const over = paused[pausesInAGame - 1];
         for (const [x, y, text, colour] of [[400, 200, 'Game Over!!', red], [350, 150, 'Final Score: ', green]]) {
             check(over.shows(x, y, text, colour), `"${text}"`, over.textProblems(x, y, text, colour));
         }
@@ -380,7 +374,7 @@ run(async () => {
           `every one of the ${keydowns.length} arrows pressed in a game had its default (scrolling) prevented`,
           JSON.stringify(keydowns.map((event) => [event.key, event.prevented])));
 
-    const [again] = await page.seen('game 2: light 400');
+    const [again] = await page.pauses(2);
     check(again.is(400, 200, red), 'the second game shows its red light', `it is ${again.rgb(400, 200)}`);
     equal('its tick and frame counts', [again.ticks, again.frames], [0, 1]);
     check(await page.evaluate(() => window.__test.modules.length >= 2 &&

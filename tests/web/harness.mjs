@@ -287,7 +287,8 @@ function pageLibrary(config) {
 
     // The game's factory, so that each game's counters can be watched: the
     // toolkit counts a timer callback (a tick) and a display call just before
-    // making it, so a picture taken then shows what the previous one left.
+    // making it, so a picture taken then shows what the previous one left,
+    // and a pause as it begins, so a picture taken then shows the pause.
     let factory;
     Object.defineProperty(window, 'Trafvex', {
         configurable: true,
@@ -326,6 +327,15 @@ function pageLibrary(config) {
                     get: () => frames,
                     set: (value) => { frames = value; },
                 });
+                let pauses = counts.pauses;
+                Object.defineProperty(counts, 'pauses', {
+                    enumerable: true,
+                    get: () => pauses,
+                    set: (value) => {
+                        pauses = value;
+                        T.pauses.push({game, shot: T.snap(`game ${game}: pause ${value}`)});
+                    },
+                });
             },
         });
     }
@@ -334,29 +344,10 @@ function pageLibrary(config) {
         return T.atTick.length - 1;
     };
 
-    // Screens watched for while the game pauses (the tick count holds
-    // still from one look to the next): each time all the points show their
-    // colours after they did not, a picture of it.
-    T.seen = {};
-    T.watch = (name, points, game, fromTick, toTick, firstFrame) => {
-        T.seen[name] = [];
-        let shown = false;
-        let last = null;
-        const timer = setInterval(() => {
-            if (T.game() !== game) {
-                if (T.game() > game) clearInterval(timer);
-                return;
-            }
-            const {ticks, frames} = T.counts();
-            // The first frame is the lights, whatever the ticks do meanwhile.
-            const looking = firstFrame ? frames === 1
-                : ticks !== null && ticks >= fromTick && ticks <= toTick && ticks === last;
-            last = ticks;
-            const now = looking && T.shows(points);
-            if (now && !shown) T.seen[name].push(T.snap(name));
-            shown = now;
-        }, 20);
-    };
+    // Each pause of each game as it began: the picture the canvas holds
+    // throughout it, with the counts.
+    T.pauses = [];
+    T.pausesOf = (game) => T.pauses.filter((pause) => pause.game === game);
 
     // The sounds, at the Web Audio boundary.
     const names = new WeakMap(); // AudioBuffer: the file it was decoded from
@@ -733,39 +724,11 @@ export class Page {
         return new Picture(width, height, Buffer.from(rgba, 'base64'), {label, ticks, frames, game, id});
     }
 
-    // Waits for the canvas to show every [x, y, colour] at once (a null
-    // colour: anything but black); the picture of that moment.
-    async screen(what, points, {game = null, after = 0} = {}) {
-        const id = await this.until(what, (T, arg) => {
-            const counts = T.counts();
-            if (arg.game !== null && T.game() !== arg.game) return null;
-            if (counts.ticks === null || counts.ticks < arg.after) return null;
-            return T.shows(arg.points) ? T.snap(arg.what) + 1 : null;
-        }, {what, points, game, after});
-        return this.picture(id - 1);
-    }
-
-    // Waits for a race frame of tick `after` or later: the canvas shows the
-    // dashes of the tick last run and the status line (a pause shows either
-    // an older frame or no status line). The picture of that moment.
-    async racing(what, after = 0) {
-        for (let tries = 0; tries < 20; ++tries) {
-            const id = await this.until(what, (T, arg) => {
-                const {ticks} = T.counts();
-                if (ticks === null || ticks < arg.after || !T.dashesAfter(ticks)) return null;
-                if (T.shows([[401, 198, [255, 0, 0]]]) || T.shows([[405, 199, [255, 0, 0]]])) return null;
-                return T.snap(arg.what) + 1;
-            }, {what, after});
-            const picture = await this.picture(id - 1);
-            if (picture.statusLine() !== null && picture.dashTick(picture.ticks) === picture.ticks) {
-                return picture;
-            }
-        }
-        throw new Failure(`${what}: no picture of the race showed its status line and dashes`);
-    }
-
-    // The same, looked at in the page only: the tick and frame counts and
-    // the car's top edge at that moment (and the picture's id).
+    // Waits for a race frame of tick `after` or later (the canvas shows the
+    // dashes of the tick last run, and no headline: a pause shows an older
+    // frame or a headline) and looks at it in the page only: the tick and
+    // frame counts and the car's top edge at that moment, and the id of the
+    // picture kept there.
     async look(what, after = 0) {
         const seen = await this.until(what, (T, arg) => {
             if (typeof game !== 'undefined' && game === null) return {ended: true};
@@ -787,17 +750,11 @@ export class Page {
         return value;
     }
 
-    // Has the page watch, from now on, for each time the points show their
-    // colours while the game `game` pauses, its tick count within from..to
-    // (or, with `lights`, during its first frame, that of the start lights);
-    // seen() gives those pictures.
-    watch(name, points, game, {from = 0, to = Infinity, lights = false} = {}) {
-        return this.page.evaluate((n, p, g, f, t, l) => window.__test.watch(n, p, g, f, t ?? Infinity, l),
-                                  name, points, game, from, to === Infinity ? null : to, lights);
-    }
-
-    async seen(name) {
-        const ids = await this.page.evaluate((n) => window.__test.seen[n] || [], name);
+    // The pictures of game `game`'s pauses so far, in their order: what the
+    // canvas showed throughout each (the lights, the interludes' two halves,
+    // the game-over screen).
+    async pauses(game) {
+        const ids = await this.page.evaluate((g) => window.__test.pausesOf(g).map((pause) => pause.shot), game);
         const pictures = [];
         for (const id of ids) pictures.push(await this.picture(id));
         return pictures;

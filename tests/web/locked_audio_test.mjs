@@ -24,20 +24,19 @@ run(async () => {
     const page = await openPage(chromium.browser, server.url, given.sounds);
     await page.quietUntil('the Play button', () => document.getElementById('play').textContent === 'Play');
     await page.quiet(() => document.getElementById('play').click());
-    const music = await page.quietUntil('the music started', (T) =>
-        T.sounds.find((sound) => sound.kind === 'start' && sound.name === 'song2.wav'));
-    equal('the audio context\'s state when the music starts', music.state, 'suspended');
-
-    // The game goes on meanwhile, and nothing is heard.
-    const race = await page.quietUntil('50 ticks more', (T, after) => {
+    // The game goes on meanwhile, its music started, and nothing is heard.
+    const race = await page.quietUntil('tick 100', (T) => {
         const {ticks} = T.counts();
-        return ticks >= after && {
+        return ticks >= 100 && {
             ticks, state: T.contextState(), loudness: T.loudness(),
             time: T.modules[0].audioContext.currentTime,
+            music: T.sounds.find((sound) => sound.kind === 'start' && sound.name === 'song2.wav') || null,
         };
-    }, music.ticks + 50);
+    });
     ok(`the game races on (tick ${race.ticks}) with the sound locked`);
-    equal('the audio context while the game races, its clock and what reaches the speakers',
+    check(race.music !== null && race.music.state === 'suspended',
+          'the music was started, in the locked audio context', JSON.stringify(race.music));
+    equal('the audio context then, its clock and what reaches the speakers',
           {state: race.state, loudness: race.loudness, time: race.time},
           {state: 'suspended', loudness: 0, time: 0});
 
