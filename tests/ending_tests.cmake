@@ -3,7 +3,7 @@
 add_test(NAME ending
          COMMAND ${WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/ending_test.sh
                  $<TARGET_FILE:trafvex> $<TARGET_FILE:xtool>)
-set_tests_properties(ending PROPERTIES TIMEOUT 6000)
+set_tests_properties(ending PROPERTIES TIMEOUT 6000 LABELS scenario)
 
 # Started minimised under a window manager (twm), then restored.
 foreach(case restored ticks lost)
@@ -11,5 +11,5 @@ foreach(case restored ticks lost)
              COMMAND ${WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/ending_iconic_test.sh
                      $<TARGET_FILE:trafvex> $<TARGET_FILE:xtool> ${case})
 endforeach()
-set_tests_properties(ending_iconic_restored ending_iconic_ticks PROPERTIES TIMEOUT 600)
-set_tests_properties(ending_iconic_lost PROPERTIES TIMEOUT 900)
+set_tests_properties(ending_iconic_restored ending_iconic_ticks PROPERTIES TIMEOUT 600 LABELS scenario)
+set_tests_properties(ending_iconic_lost PROPERTIES TIMEOUT 900 LABELS scenario)
