@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Whatever stands under a sound's name, the game starts as fast and keeps its
-# pace as with good files, keeps its memory and plays a whole game to its end
-# with status 0; only that sound is silent.
+# Whatever stands under a sound's name, the game plays a whole game to its
+# end with status 0, keeps its memory, and only that sound is silent; under
+# the name it opens at start (song2.wav), it also starts as fast and keeps its
+# pace as with good files.
 #
 #   bad_sounds_test.sh GAME XTOOL MAKE_SOUNDS KIND     (with DISPLAY set)
 #
 # KIND is one row of the table in make_bad below. The kind stands in turn
 # under each of the three names, the other two being test tones, and each
 # time a whole game is played (holding the right mouse button from the start
-# scripts three collisions, as in game_test.sh).
+# scripts three collisions, as in game_test.sh). The other two files are first
+# opened at the first crash, long after the start and the first second of the
+# race that the start-up and pace checks look at: those checks, and the
+# control game they are held to, are for song2.wav alone.
 set -u
 game=$1
 xtool=$2
@@ -72,19 +76,15 @@ race_pace() {
     pace=$(($(ticks) - before))
 }
 
-# One game: the folder holds test tones but for NAME, which is the bad kind.
-# Just before it, the same start and race with good files is the control that
-# its start-up and pace are held to, under whatever else the machine is
-# doing: a bad file must not hold the window or the road up. A start that
-# waited for the file would come seconds late, or never, and a road that
-# waited would stand still; a busy machine's scatter stays well within three
-# times the control's figures (and two seconds more for the start).
-play_with_bad() {
-    local name=$1 expected_sounds=$2
-    local folder=$scratch/$name
-    rm -rf "$folder" && mkdir -p "$folder"
-    good_tones "$folder" "$name"
-
+# start_and_pace NAME FOLDER: the game started with the bad kind under NAME,
+# its first frame and the pace of its road held to a control game with good
+# files, run just before it, under whatever else the machine is doing: a bad
+# file must not hold the window or the road up. A start that waited for the
+# file would come seconds late, or never, and a road that waited would stand
+# still; a busy machine's scatter stays well within three times the control's
+# figures (and two seconds more for the start). Leaves the game racing.
+start_and_pace() {
+    local name=$1 folder=$2
     echo "== the control, with good files"
     start_measured "$control" control
     local control_ms=$start_ms
@@ -133,6 +133,25 @@ play_with_bad() {
         pass "the road keeps its pace: ${paces[*]} ticks in a second, $control_pace with good files"
     else
         fail "only ${paces[*]} ticks in a second, $control_pace with good files"
+    fi
+}
+
+# One whole game: the folder holds test tones but for NAME, which is the bad
+# kind; EXPECTED_SOUNDS is what must be heard.
+play_with_bad() {
+    local name=$1 expected_sounds=$2
+    local folder=$scratch/$name
+    rm -rf "$folder" && mkdir -p "$folder"
+    good_tones "$folder" "$name"
+    if [ "$name" = song2.wav ]; then
+        start_and_pace "$name" "$folder"
+    else
+        echo "== $kind under $name"
+        make_bad "$kind" "$folder/$name"
+        start_game "$folder" "${name%.wav}" 400 200 "$red" "the first light"
+        xdotool mousemove --window "$win" 450 200 mousedown 3
+        thaw
+        shown_at 450 100 "$grey" "the race"
     fi
 
     # Memory on the game-over screen, at the end of the whole game: after the
