@@ -61,13 +61,14 @@ test)
     # Both compilers must build it without a warning.
     CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
     cmake --build build/clang -j "$jobs"
+    # The tests of the real binary mostly wait for the game, which takes a
+    # fraction of a core, so twice as many run at once as there are cores.
+    test_jobs=$((2 * jobs))
     # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (the
-    # package test installs the system's copy, so it runs once, below). The
-    # tests of the real binary mostly wait for the game, which takes a fraction
-    # of a core, so twice as many run at once as there are cores.
+    # package test installs the system's copy, so it runs once, below).
     CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
-    ctest --test-dir build/sanitize --output-on-failure -j $((2 * jobs)) -E '^package$'
+    ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$'
     # Arbitrary bytes as a sound file, for about two minutes.
     fuzz/run.sh 120
     # The build that ships, as the Debian package that a test makes and
@@ -76,7 +77,7 @@ test)
     CXX=g++ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
         -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"
-    ctest --test-dir build/test --output-on-failure -j $((2 * jobs)) -LE scenario
+    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
     # Cross-built for Windows, its tests under Wine.
     cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
     cmake --build build/windows-test -j "$jobs"

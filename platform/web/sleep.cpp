@@ -1,8 +1,8 @@
 #include "platform/sleep.h"
 
-#include <emscripten.h>
+#include "platform/web/counts.h"
 
-extern "C" void web_count(int what); // toolkit.js
+#include <emscripten.h>
 
 namespace platform {
 
@@ -12,7 +12,7 @@ namespace platform {
 // comes meanwhile. Nothing of the game runs until the sleep ends. The page
 // is told of each pause as it begins, when the canvas holds what it shows.
 void Sleep(unsigned long milliseconds) {
-    web_count(2);
+    web_count(webPause);
     emscripten_sleep(static_cast<unsigned int>(milliseconds));
 }
 

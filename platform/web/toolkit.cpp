@@ -4,6 +4,8 @@
 // entered while another runs or sleeps, because the loop is then inside that
 // one. The page's side (toolkit.js) owns the canvas, queues the input that
 // arrives meanwhile and ends the loop's wait.
+#include "platform/web/counts.h"
+
 #include <GL/freeglut.h>
 
 #include <GL/gl.h>
@@ -16,7 +18,6 @@ void web_create_window(int width, int height, const char* title);
 void web_present();
 int web_take_event(int* event);  // kind, two values, x, y; 0 when none is queued
 void web_wait_until(double due); // -1: until input comes
-void web_count(int what);        // for whoever embeds the game: 0 a timer run, 1 a frame, 2 a pause
 void emscripten_glFlush();
 }
 
@@ -72,7 +73,7 @@ void runDueTimers() {
         }
         const Timer due = *earliest;
         timers.erase(earliest);
-        web_count(0);
+        web_count(webTimerRun);
         due.callback(due.value);
     }
 }
@@ -160,7 +161,7 @@ void glutMainLoop() {
         runDueTimers();
         if (redisplay && display != nullptr) {
             redisplay = false; // a request made while drawing asks for the next frame
-            web_count(1);
+            web_count(webFrame);
             display();
         }
         waitForEvents();

@@ -9,8 +9,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, colours, equal, laneToHold, lanes, launch, ok, openPage, options, packedFiles, run, serve,
-    useFont,
+    check, colours, equal, laneToHold, lanes, launch, ok, openPage, options, packedFiles, pausesInAGame,
+    run, screensOf, serve, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green} = colours;
@@ -54,22 +54,19 @@ run(async () => {
     ok('the game ended, and the page offers "Play again"');
     await page.page.mouse.up({button: hold.button});
 
-    // Its pauses: three lights, two for each crash interlude, the game-over
-    // screen.
     const paused = await page.pauses(1);
-    equal('the pauses', paused.length, 8);
-    const lights = paused.slice(0, 3);
+    equal('the pauses', paused.length, pausesInAGame);
+    const {lights, interludes, over} = screensOf(paused);
     check([400, 440, 480].every((x, k) => lights[k]?.is(x, 200, [red, yellow, green][k])) &&
           lights.every((picture) => picture.ticks === 0), 'the three lights, with no tick run',
           JSON.stringify(lights.map((picture) => picture.ticks)));
     equal('the status line in the race', {...(await page.picture(race.shot)).statusLine(), score: undefined},
           {lives: 3, speed: 4});
-    const interludes = [paused[4], paused[6]].filter(Boolean);
-    interludes.forEach((shown, k) => {
+    interludes.forEach(({message: shown}, k) => {
         check(shown.shows(400, 200, 'Learn to Drive!!', red) && shown.number(500, 150, red) === 2 - k,
               `crash interlude ${k + 1}: "Learn to Drive!!", "Lives Left: ${2 - k}"`);
     });
-    check(paused.length === 8 && paused[7].shows(400, 200, 'Game Over!!', red), 'the game-over screen');
+    check(over !== null && over.shows(400, 200, 'Game Over!!', red), 'the game-over screen');
 
     const sounds = (await page.sounds()).filter((sound) => sound.game === 1);
     const failed = sounds.filter((sound) => sound.kind === 'undecodable').map((sound) => sound.name);

@@ -18,13 +18,10 @@
 //                      --lanes=RAND_SEQUENCE.JS --node=NODE --chromium=CHROMIUM
 import {
     check, colours, equal, fail, GameEnded, laneToHold, lanes, launch, ok, openPage, options,
-    run, serve, useFont,
+    pausesInAGame, run, screensOf, serve, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green, black, grey} = colours;
-// A game's pauses: three lights, two for each of two crash interludes (the
-// last race frame, then the message), the game-over screen.
-const pausesInAGame = 8;
 const given = options(['site', 'sounds', 'font', 'lanes', 'node', 'chromium']);
 useFont(given.font);
 
@@ -204,8 +201,7 @@ run(async () => {
         await page.waitTicks('3 ticks of the race', 3);
         return {start: 65, direction: 1, pressed, released: await letGo()};
     }));
-    const pauses = await page.pauses(1);
-    const [first, second, third] = pauses;
+    const [first, second, third] = screensOf(await page.pauses(1)).lights;
     check(first.is(400, 200, red), 'the first light is red', `it is ${first.rgb(400, 200)}`);
     check(first.is(440, 200, black) && first.is(480, 200, black) && first.is(450, 100, black),
           'no other light yet, and no road');
@@ -297,18 +293,17 @@ run(async () => {
     equal('the first game\'s pauses (lights, interludes, game over)', paused.length, pausesInAGame);
     const sounds = (await page.sounds()).filter((sound) => sound.game === 1);
     const crashes = sounds.filter((sound) => sound.kind === 'start' && sound.name === 'car_crash.wav');
-    for (let k = 0; k < 2 && 3 + 2 * k + 1 < paused.length; ++k) {
+    const {interludes, over} = screensOf(paused);
+    for (const [k, {race: before, message: shown}] of interludes.entries()) {
         const what = `crash interlude ${k + 1}`;
         // In the interlude's first second the canvas still shows the last
         // race frame flushed: the one before the tick that crashed.
-        const before = paused[3 + 2 * k];
         check(before.dashTick(before.ticks) === before.ticks - 1 && before.statusLine() !== null &&
               !before.is(401, 198, red),
               `${what}: in its first second the canvas shows the race frame of the tick before the crash`,
               `it shows the dashes of tick ${before.dashTick(before.ticks)} at tick ${before.ticks}, ` +
               `status line ${JSON.stringify(before.statusLine())}`);
         equal(`${what}: the tick at which the crash sound starts`, crashes[k]?.ticks, before.ticks);
-        const shown = paused[3 + 2 * k + 1];
         for (const [x, y, text, colour] of [[400, 200, 'Learn to Drive!!', red],
                                             [350, 150, 'Lives Left: ', green]]) {
             check(shown.shows(x, y, text, colour), `${what}: "${text}"`, shown.textProblems(x, y, text, colour));
@@ -320,8 +315,7 @@ run(async () => {
         equal(`${what}: frames - ticks`, shown.frames - shown.ticks, 1);
     }
 
-    if (paused.length === pausesInAGame) {
-        const over = paused[pausesInAGame - 1];
+    if (over) {
         for (const [x, y, text, colour] of [[400, 200, 'Game Over!!', red], [350, 150, 'Final Score: ', green]]) {
             check(over.shows(x, y, text, colour), `"${text}"`, over.textProblems(x, y, text, colour));
         }

@@ -806,6 +806,25 @@ export class Page {
     }
 }
 
+// ---------------------------------------------------------------- a game's screens
+
+// A whole game pauses this many times: its three start lights, the two halves
+// of each of two crash interludes, its game-over screen.
+export const pausesInAGame = 8;
+
+// The screens among a game's pauses, in the order the game shows them: the
+// lights, each interlude's two halves (the last race frame it begins with,
+// then its message) as far as they came, and the game-over screen once the
+// game has paused as often as a whole game does (else null).
+export function screensOf(pauses) {
+    const interludes = [];
+    for (let k = 0; k < 2 && 4 + 2 * k < pauses.length; ++k) {
+        interludes.push({race: pauses[3 + 2 * k], message: pauses[4 + 2 * k]});
+    }
+    const over = pauses.length === pausesInAGame ? pauses[pausesInAGame - 1] : null;
+    return {lights: pauses.slice(0, 3), interludes, over};
+}
+
 // ---------------------------------------------------------------- the lanes
 
 // The lanes the game's opponents come in: rand() % 4 of the C library the
