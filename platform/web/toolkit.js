@@ -2,9 +2,11 @@
 // the page's canvas; the game draws into a framebuffer of its own, and each
 // flush copies what it drew onto the canvas (a blit, within the GPU), so that
 // a pause shows what was last flushed and never a frame half drawn. The
-// browser shows the canvas whenever the page is idle, mid-frame included. Input is queued as it comes and handed to the loop
-// when the loop asks; it ends the loop's wait at once, but not a pause in a
-// callback, after which the loop takes it.
+// browser shows the canvas whenever the page is idle, mid-frame included.
+// Input is queued as it comes and handed to the loop when the loop asks; it
+// ends the loop's wait at once, but not a pause in a callback, after which
+// the loop takes it. Each wait and each pause is woken once: a second
+// wake-up would resume the game in whatever it sleeps in next.
 
 mergeInto(LibraryManager.library, {
     // Calls `then` when the program ends, by exit() or by an abort, before
@@ -24,8 +26,8 @@ mergeInto(LibraryManager.library, {
         canvas: null,      // the page's canvas, what the player sees
         framebuffer: null, // what the game draws into
         queue: [],     // [kind, value, value, x, y]: 0 a mouse button, 1 a special key
-        wake: null,    // while the loop waits: ends the wait
-        turn: null,    // while the loop waits for a time: looks at the clock again
+        waiting: null, // the loop's wait while it waits: {serial, due, wakeUp, timer}
+        waits: 0,      // the waits begun: each wait's serial
         turns: null,   // a message channel: a turn of the page's task loop
         held: [],      // the mouse buttons pressed on the canvas, not yet released
         x: 0,          // the pointer's last place over the canvas, in window pixels
@@ -46,7 +48,46 @@ mergeInto(LibraryManager.library, {
 
         push: function(kind, a, b, x, y) {
             WebToolkit.queue.push([kind, a, b, x, y]);
-            if (WebToolkit.wake) WebToolkit.wake();
+            WebToolkit.wake();
+        },
+
+        // Ends the loop's wait, if it waits. The game runs again inside this
+        // call (Asyncify rewinds its stack), and may begin its next wait.
+        wake: function() {
+            var T = WebToolkit;
+            var wait = T.waiting;
+            if (wait === null) return;
+            T.waiting = null;
+            if (wait.timer !== null) clearTimeout(wait.timer);
+            wait.wakeUp();
+        },
+
+        // Looks at the clock for a wait that has a time. Only the wait now
+        // under way is looked at: a timer or a turn that an earlier wait left
+        // behind does nothing, since waking the game twice would resume
+        // whatever it sleeps in next (a pause, or its next wait) at once.
+        look: function(wait) {
+            var T = WebToolkit;
+            if (T.waiting !== wait) return;
+            if (wait.timer !== null) clearTimeout(wait.timer);
+            wait.timer = null;
+            var left = wait.due - performance.now();
+            if (left <= 0) {
+                T.wake();
+            } else if (left > 6) {
+                wait.timer = setTimeout(function() {
+                    wait.timer = null;
+                    T.look(wait);
+                }, left - 2);
+            } else {
+                T.turns.port2.postMessage(wait.serial);
+            }
+        },
+
+        // A turn of the task loop has come for the wait with this serial.
+        turned: function(serial) {
+            var wait = WebToolkit.waiting;
+            if (wait !== null && wait.serial === serial) WebToolkit.look(wait);
         },
 
         // Client coordinates in the canvas's own pixels, whatever size the
@@ -174,8 +215,8 @@ mergeInto(LibraryManager.library, {
         gl.viewport(0, 0, width, height);
         document.title = UTF8ToString(title);
         T.turns = new MessageChannel();
-        T.turns.port1.onmessage = function() {
-            if (T.turn) T.turn();
+        T.turns.port1.onmessage = function(event) {
+            T.turned(event.data);
         };
         T.startInput();
         Module['toolkit'] = {timers: 0, frames: 0, pauses: 0};
@@ -215,29 +256,9 @@ mergeInto(LibraryManager.library, {
                 wakeUp();
                 return;
             }
-            var timer = null;
-            var end = function() {
-                T.wake = null;
-                T.turn = null;
-                if (timer !== null) clearTimeout(timer);
-                wakeUp();
-            };
-            var step = function() {
-                timer = null;
-                var left = due - performance.now();
-                if (left <= 0) {
-                    end();
-                } else if (left > 6) {
-                    timer = setTimeout(step, left - 2);
-                } else {
-                    T.turns.port2.postMessage(0);
-                }
-            };
-            T.wake = end;
-            if (due >= 0) {
-                T.turn = step;
-                step();
-            }
+            var wait = {serial: ++T.waits, due: due, wakeUp: wakeUp, timer: null};
+            T.waiting = wait;
+            if (due >= 0) T.look(wait);
         });
     },
 
