@@ -9,6 +9,7 @@
 #include <GL/freeglut.h>
 
 #include <GL/gl.h>
+#include <cmath>
 #include <emscripten.h>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace {
 enum EventKind { mouseEvent = 0, specialKeyEvent = 1 };
 
 struct Timer {
-    double due; // in milliseconds of the page's clock
+    double due; // in whole milliseconds of the page's clock
     void (*callback)(int);
     int value;
 };
@@ -41,8 +42,12 @@ void (*mouse)(int, int, int, int) = nullptr;
 bool redisplay = false;
 std::vector<Timer> timers; // in the order armed
 
+// The toolkit's clock counts whole milliseconds of the page's, as freeglut's
+// does on every system: a timer armed for 10 ms falls due at the tenth
+// millisecond boundary after the one it was armed in (9 to 10 ms later), and
+// GLUT_ELAPSED_TIME counts the boundaries passed since glutInit.
 double now() {
-    return emscripten_get_now();
+    return std::floor(emscripten_get_now());
 }
 
 // The queued input, in the order it came.
