@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -45,11 +47,17 @@ class RaceTest : public ::testing::Test {
 };
 
 TEST_F(RaceTest, RightAfterStart) {
-    const int expected[WorldSnapshot::count] = {300, 600, 900, 15, 95, 65, 105, 1, 3, 0,
-                                                0,   0,   0,   0,  0,  0,  0,   0, 0};
+    const std::map<std::string, int> expected = {
+        {"lanePixel1", 300}, {"lanePixel2", 600}, {"lanePixel3", 900}, {"xMin", 15},
+        {"xMax", 95},        {"yMin", 65},        {"yMax", 105},       {"speed", 1},
+        {"life", 3},         {"position", 0},     {"points", 0},       {"gameOver", 0},
+        {"carDirection", 0}, {"xMinOpponent", 0}, {"xMaxOpponent", 0}, {"yMinOpponent", 0},
+        {"yMaxOpponent", 0}, {"crash", 0},        {"start", 0}};
+    std::map<std::string, int> atStart;
     for (int i = 0; i < WorldSnapshot::count; ++i) {
-        EXPECT_EQ(initialWorld().values[i], expected[i]) << "variable " << i;
+        atStart[worldVariables[i].name] = initialWorld().values[i];
     }
+    EXPECT_EQ(atStart, expected);
 }
 
 // Each tick asks for one frame, then arms exactly one next tick, 10 ms on,

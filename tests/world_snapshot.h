@@ -5,32 +5,36 @@
 #include "race/world.h"
 
 #include <array>
+#include <iterator>
+
+struct WorldVariable {
+    const char* name;
+    int* address;
+};
+
+// Every variable that race/world.h declares, in its order: the list is made
+// from that header by the build (tests/CMakeLists.txt).
+inline constexpr WorldVariable worldVariables[] = {
+#define WORLD_VARIABLE(name) {#name, &name},
+#include "world_variables.inc"
+#undef WORLD_VARIABLE
+};
 
 struct WorldSnapshot {
-    static constexpr int count = 19;
+    static constexpr int count = static_cast<int>(std::size(worldVariables));
     std::array<int, count> values;
-
-    // The variables in their order of declaration.
-    static std::array<int*, count> variables() {
-        return {&lanePixel1,   &lanePixel2,   &lanePixel3,   &xMin,         &xMax,
-                &yMin,         &yMax,         &speed,        &life,         &position,
-                &points,       &gameOver,     &carDirection, &xMinOpponent, &xMaxOpponent,
-                &yMinOpponent, &yMaxOpponent, &crash,        &start};
-    }
 
     static WorldSnapshot take() {
         WorldSnapshot snapshot{};
-        const auto vars = variables();
         for (int i = 0; i < count; ++i) {
-            snapshot.values[i] = *vars[i];
+            snapshot.values[i] = *worldVariables[i].address;
         }
         return snapshot;
     }
 
     void restore() const {
-        const auto vars = variables();
         for (int i = 0; i < count; ++i) {
-            *vars[i] = values[i];
+            *worldVariables[i].address = values[i];
         }
     }
 };
