@@ -20,7 +20,6 @@ make_sounds=$3
 kind=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_harness.sh"
-black="0 0 0"
 
 # silent_wav PATH FORMAT CHANNELS RATE CLAIMED BYTES: a WAV header for 16-bit
 # samples claiming CLAIMED bytes of them, then BYTES of silence.
@@ -166,7 +165,7 @@ play_with_bad() {
         thaw
     fi
     xdotool mouseup 3
-    wait_for_exit
+    ended
     expect_exit 0
     local heard=$("$xtool" tones "$scratch/${name%.wav}.raw" M=440 C=1000 G=1500 | tr -d _)
     expect_equal "the sounds heard" "$heard" "$expected_sounds"

@@ -13,9 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 start_game "$scratch" controls 450 100 "$grey" "the first frame"
 xdotool mousemove --window "$win" 450 200
 
-# Left ends of the dashes in the first row, and the opponent's back (its left
-# edge) in whichever lane it is in.
-dash_starts() { runs row 127 $yellow | tr ' ' '\n' | cut -d- -f1 | tr '\n' ' '; }
+# The opponent's back (its left edge) in whichever lane it is in.
 opponent_back() {
     local lane_middle found
     for lane_middle in 90 165 240 315; do
@@ -38,7 +36,7 @@ expect_dashes_ticked() {
         right=$((((column - n) % 961 + 961) % 961))
         [ "$right" -gt 0 ] && [ $((right - 60)) -lt 900 ] && starts+=($((right > 60 ? right - 60 : 0)))
     done
-    expect_equal "dashes after $n ticks" "$(dash_starts)" "$(printf '%s ' $(printf '%s\n' "${starts[@]}" | sort -n))"
+    expect_equal "dashes after $n ticks" "$(dash_starts)" "$(echo $(printf '%s\n' "${starts[@]}" | sort -n))"
 }
 shot
 expect_dashes_ticked

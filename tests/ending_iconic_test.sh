@@ -61,7 +61,7 @@ fi
 # start_minimised: starts the game with -iconic and checks that the window
 # manager keeps it minimised and nothing of it shows.
 start_minimised() {
-    launch -iconic
+    launch "$folder" game -iconic
     game_window || finish
     local i state=
     # The game iconifies its window as soon as it exists; the window manager

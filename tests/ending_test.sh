@@ -63,7 +63,7 @@ echo "== the close button"
 # next tick, or the one after if that was already due.
 while read -r moment <&3; do
     echo "-- during the $moment"
-    launch
+    launch "$folder" game
     reach "$moment"
     game_window && "$xtool" close "$win"
     thaw
@@ -91,10 +91,9 @@ final_look=shown_at
 exec 7<>"$keys" # read and write: opening never waits for the other end
 while read -r how signal moment <&3; do
     echo "-- $how during the $moment"
-    rm -f "$scratch/game.ticks"
-    (cd "$folder" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/sound.raw" SHELL=/bin/sh \
-        TRAFVEX_TICKS_FILE="$scratch/game.ticks" LD_PRELOAD="$tick_count" \
-        exec env --default-signal=INT,QUIT script -qec "exec $(printf %q "$game")" /dev/null) \
+    game_env game
+    (cd "$folder" && exec env --default-signal=INT,QUIT "${game_env[@]}" SHELL=/bin/sh \
+        script -qec "exec $(printf %q "$game")" /dev/null) \
         <"$keys" >"$scratch/terminal.out" 2>&1 7>&- &
     term=$!
     pid=
@@ -108,7 +107,6 @@ while read -r how signal moment <&3; do
         finish
     fi
     session=$pid
-    ticks_file=$scratch/game.ticks
     reach "$moment"
     case $how in
     Ctrl+C) printf '\003' >&7 ;; # typed at the terminal
@@ -138,7 +136,7 @@ done
 while read -r display <&3; do
     echo "-- DISPLAY ${display:-unset}"
     launch_env=(-u DISPLAY ${display:+DISPLAY=$display})
-    launch
+    launch "$folder" game
     launch_env=()
     ended
     if [ "$status" != hung ] && [ "$status" -ne 0 ]; then

@@ -8,8 +8,16 @@ scratch=$(mktemp -d)
 pid=
 win=
 failures=0
+game_args=()  # options for the game's command line, for start_game
+launch_env=() # for the next launch: variables to drop (-u NAME), then to set (NAME=VALUE)
+
+# The scene's colours, as the screen shows them.
+black="0 0 0"
+red="255 0 0"
+yellow="255 255 0"
+green="0 255 0"
 grey="128 128 128"
-game_args=() # options for the game's command line
+orange="255 77 0"
 
 cleanup_harness() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -88,24 +96,41 @@ wait_ticks() {
 # after_ticks N: waits until the game has run N ticks more than now.
 after_ticks() { wait_ticks $(($(ticks) + $1)); }
 
-# start_game DIR NAME [X Y "R G B" WHAT]: starts the game in DIR, its sound
-# going to $scratch/NAME.raw through SDL's disk driver and its ticks counted
-# in $scratch/NAME.ticks, and waits for its window. With a pixel and a colour,
-# it stops the game there (stopped_at).
-start_game() {
-    local dir=$1 name=$2
-    ticks_file=$scratch/$name.ticks
+# game_env NAME: the game's environment for a launch named NAME, in
+# $game_env: its sound going to $scratch/NAME.raw through SDL's disk driver,
+# its ticks counted in $scratch/NAME.ticks (which ticks reads from now on).
+game_env() {
+    ticks_file=$scratch/$1.ticks
     rm -f "$ticks_file"
-    (cd "$dir" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$name.raw" \
-        TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_count" exec "$game" "${game_args[@]}") \
+    game_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
+        TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_count")
+}
+
+# launch DIR NAME [OPTION...]: starts the game in DIR with the options and
+# $launch_env, its errors in $scratch/NAME.err, in a session of its own:
+# anything it might leave running keeps that session id after the game itself
+# is gone, for nothing_left. Its process id in $pid and $session.
+launch() {
+    local dir=$1 name=$2
+    shift 2
+    game_env "$name"
+    (cd "$dir" && exec env "${launch_env[@]}" "${game_env[@]}" setsid "$game" "$@") \
         2>"$scratch/$name.err" &
     pid=$!
+    session=$pid
+}
+
+# start_game DIR NAME [X Y "R G B" WHAT]: launches the game with $game_args
+# and waits for its window, in $win. With a pixel and a colour, it stops the
+# game there (stopped_at).
+start_game() {
+    launch "$1" "$2" "${game_args[@]}"
     [ $# -gt 2 ] && stopped_at "$3" "$4" "$5" "$6"
     # Two minutes at the most, against a game that never opens its window.
     win=$(timeout 120 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
     if [ -z "$win" ]; then
         fail "no window appeared"
-        cat "$scratch/$name.err"
+        cat "$scratch/$2.err"
         exit 1
     fi
 }
@@ -136,37 +161,31 @@ thaw() { kill -CONT "$pid"; }
 # close_game: the window manager's close button, then the exit status in $status.
 close_game() {
     "$xtool" close "$win"
-    wait_for_exit
+    ended
 }
 
-# wait_for_exit: waits for the game to end (two minutes at the most, against a
-# hang), and reaps it: its status in $status.
-wait_for_exit() {
-    local i
-    status=
-    for i in $(seq 1200); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            status=$?
-            pid=
-            return 0
-        fi
+# ended [PID]: waits for the process (the game, by default) to end, two
+# minutes at the most against a hang, then reaps it: its status in $status,
+# "hung" if it had to be killed.
+ended() {
+    local target=${1:-$pid} i
+    for ((i = 0; i < 1200; i++)); do
+        kill -0 "$target" 2>/dev/null || break
         sleep 0.1
     done
-    fail "the game did not end"
-    kill -KILL "$pid"
-    wait "$pid"
-    status=killed
-    pid=
+    if kill -0 "$target" 2>/dev/null; then
+        fail "still running two minutes later"
+        kill -KILL "$target"
+        wait "$target" 2>/dev/null
+        status=hung
+    else
+        wait "$target"
+        status=$?
+    fi
+    [ "$target" = "$pid" ] && pid=
 }
 
 expect_exit() { expect_equal "exit status" "$status" "$1"; }
-
-expect_sound() { # NAME what
-    local loudest
-    loudest=$("$xtool" peak "$scratch/$1.raw")
-    if [ "${loudest:-0}" -gt 1000 ]; then pass "$2 was heard"; else fail "$2 was not heard"; fi
-}
 
 # wait_heard NAME what TICK: waits until the sound of the game started last, as
 # $scratch/NAME.raw, has been loud; fails if the game ends first, or runs past
@@ -206,11 +225,6 @@ finish() {
     exit 1
 }
 
-# Colours of the scene, as the screen shows them.
-yellow="255 255 0"
-red="255 0 0"
-orange="255 77 0"
-
 # stop_and_shot: stops the game between two frames and takes a screenshot of
 # the frame it shows.
 stop_and_shot() {
@@ -219,3 +233,7 @@ stop_and_shot() {
 }
 
 runs() { "$xtool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"
+
+# dash_starts: the left ends of the dashes in the first row of the last shot,
+# from the left.
+dash_starts() { echo $(runs row 127 $yellow | tr " " "\n" | cut -d- -f1); }

@@ -19,8 +19,6 @@ xtool=$2
 make_sounds=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/game_harness.sh"
-green="0 255 0"
-black="0 0 0"
 
 folder=$scratch/game
 mkdir -p "$folder"
@@ -106,7 +104,7 @@ expect_text "$green" 243 351 446 "\"Final Score: \""
 expect_text "$red" 243 500 520 "the final score"
 thaw
 xdotool mouseup 3
-wait_for_exit
+ended
 expect_exit 0
 
 heard=$("$xtool" tones "$scratch/game.raw" M=440 C=1000 G=1500 | tr -d _)

@@ -27,8 +27,6 @@ made_prefix=$5
 here=$(cd "$(dirname "$0")" && pwd)
 stop_how=freeze
 . "$here/../game_harness.sh"
-green="0 255 0"
-black="0 0 0"
 
 # The game runs in a copy of the prefix, with a Wine server of its own that
 # knows this test's X display from its first window on. (Wine keeps one
@@ -138,7 +136,7 @@ play_to_the_end() {
     done
     shown_at 450 100 "$black" "the game-over screen" || finish
     xdotool mouseup "$button"
-    wait_for_exit
+    ended
     expect_exit 0
 }
 
@@ -181,7 +179,7 @@ look_when_stopped 405 199 "$red" "\"Game Over!!\""
 expect_colour 450 100 "$black" "the scene gone"
 thaw
 xdotool mouseup "$button"
-wait_for_exit
+ended
 expect_exit 0
 expect_equal "the sounds in order (Music, Crash, Game over)" "$(heard game)" "MCMCMG"
 # played_once N SECONDS WHAT: recording N holds the sound once through, not
@@ -203,7 +201,7 @@ echo "== the close button during the race"
 start_game "$folder" close
 shown_at 450 100 "$grey" "the road" || finish
 "$xtool" close "$win"
-wait_for_exit
+ended
 expect_exit 0
 
 for kind in missing malformed; do
