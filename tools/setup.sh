@@ -3,10 +3,10 @@
 # missing (with sudo when not root), builds, then plays or tests.
 #
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
-#   tools/setup.sh test                     build with gcc and clang, run every test,
-#                                           also under the sanitizers, and fuzz the sound layer;
-#                                           then the Windows build and its tests under Wine,
-#                                           and the browser build and its tests in Chromium
+#   tools/setup.sh test                     build with clang and the sanitizers, and with gcc,
+#                                           run every test, and fuzz the sound layer; the
+#                                           Windows build and its tests under Wine, and the
+#                                           browser build and its tests in Chromium
 #   tools/setup.sh windows                  build the Windows download,
 #                                           build/windows/trafvex-VERSION-win64.zip
 #   tools/setup.sh web                      build the web page, build/web/site/, and
@@ -58,16 +58,30 @@ play)
     ;;
 test)
     install_missing "${test_packages[@]}"
-    # Both compilers must build it without a warning.
-    CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
-    cmake --build build/clang -j "$jobs"
+    # (A machine whose node came from elsewhere has its own npm: Debian's would
+    # fight it.)
+    command -v npm >/dev/null || install_missing nodejs npm
     # The tests of the real binary mostly wait for the game, which takes a
     # fraction of a core, so twice as many run at once as there are cores.
     test_jobs=$((2 * jobs))
-    # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (the
+    # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer,
+    # built by clang, which must build it without a warning as gcc must (the
     # package test installs the system's copy, so it runs once, below).
-    CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
+    CXX=clang++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_WERROR=ON \
+        -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
+    # Meanwhile, on what the waiting tests leave of the machine: the Windows
+    # cross-build, and the browser build with puppeteer-core as the lockfile
+    # pins it (it downloads no browser). Their output is shown once they end.
+    (
+        cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake \
+            -DTRAFVEX_WERROR=ON
+        cmake --build build/windows-test -j "$jobs"
+        (cd tests/web && npm ci --no-audit --no-fund)
+        emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
+        cmake --build build/web-test -j "$jobs"
+    ) >build/other-builds.log 2>&1 &
+    other_builds=$!
     ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$'
     # Arbitrary bytes as a sound file, for about two minutes.
     fuzz/run.sh 120
@@ -78,18 +92,14 @@ test)
         -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"
     ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
-    # Cross-built for Windows, its tests under Wine.
-    cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
-    cmake --build build/windows-test -j "$jobs"
+    built=0
+    wait "$other_builds" || built=$?
+    echo "== the Windows and browser builds"
+    cat build/other-builds.log
+    [ "$built" -eq 0 ] || exit "$built"
+    # The Windows build's tests under Wine.
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
-    # Built for the browser, its tests in Debian's chromium, driven by
-    # puppeteer-core as the lockfile pins it (it downloads no browser).
-    # (A machine whose node came from elsewhere has its own npm: Debian's would
-    # fight it.)
-    command -v npm >/dev/null || install_missing nodejs npm
-    (cd tests/web && npm ci --no-audit --no-fund)
-    emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
-    cmake --build build/web-test -j "$jobs"
+    # The browser build's tests in Debian's chromium.
     ctest --test-dir build/web-test --output-on-failure -j "$jobs"
     ;;
 windows)
