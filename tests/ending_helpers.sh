@@ -44,10 +44,11 @@ session_left() {
 # nothing_left: no process of the game's session outlives it, the game
 # included. A helper that ends with the game (the sanitizers' symbolizer,
 # which their runtime starts at exit) may take a moment to go: what is left is
-# waited for, two minutes at the most, as a process left behind stays.
+# waited for, 300 looks at the most (half a minute and more), as a process
+# left behind stays.
 nothing_left() {
     local i left
-    for ((i = 0; i < 1200; i++)); do
+    for ((i = 0; i < 300; i++)); do
         session_left
         [ ${#left[@]} -eq 0 ] && break
         sleep 0.1
