@@ -20,8 +20,8 @@ constexpr unsigned SND_ASYNC = 1;
 // be null and `flags` SND_ASYNC; playback is always asynchronous.
 //
 // The Windows build hands the call to winmm's PlaySoundA unchanged, and what
-// plays is the system's affair: for a name it cannot find, Windows may play
-// its default sound.
+// plays is the system's affair: for a name it cannot find, Windows plays its
+// default sound (the flags hold no SND_NODEFAULT).
 void PlaySoundA(const char* name, void* module, unsigned flags);
 
 } // namespace platform

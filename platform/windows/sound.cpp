@@ -12,8 +12,11 @@ static_assert(gameAsync == SND_ASYNC, "the game's flag is the system's");
 
 namespace platform {
 
-// The system's own player: winmm starts the sound in the background, ends
-// the one in progress, and leaves silence for a file it cannot play.
+// The system's own player: winmm starts the sound in the background and ends
+// the one in progress. With SND_ASYNC alone (no SND_NODEFAULT), for a name it
+// cannot find it plays the system's default sound instead, as PlaySoundA is
+// documented to; Wine looks the default sound up in the same place, and in a
+// prefix that names none, as the tests' does, it plays nothing.
 void PlaySoundA(const char* name, void* module, unsigned flags) {
     ::PlaySoundA(name, static_cast<HMODULE>(module), flags);
 }
