@@ -3,9 +3,9 @@
 # missing (with sudo when not root), builds, then plays or tests.
 #
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
-#   tools/setup.sh test                     build with clang and the sanitizers, and with gcc,
-#                                           run every test, and fuzz the sound layer; the
-#                                           Windows build and its tests under Wine, and the
+#   tools/setup.sh test                     build with gcc and clang, run every test,
+#                                           also under the sanitizers, and fuzz the sound layer;
+#                                           the Windows build and its tests under Wine, and the
 #                                           browser build and its tests in Chromium
 #   tools/setup.sh windows                  build the Windows download,
 #                                           build/windows/trafvex-VERSION-win64.zip
@@ -64,16 +64,17 @@ test)
     # The tests of the real binary mostly wait for the game, which takes a
     # fraction of a core, so twice as many run at once as there are cores.
     test_jobs=$((2 * jobs))
-    # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer,
-    # built by clang, which must build it without a warning as gcc must (the
+    # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (the
     # package test installs the system's copy, so it runs once, below).
-    CXX=clang++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_WERROR=ON \
-        -DTRAFVEX_BENCHMARKS=OFF
+    CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
-    # Meanwhile, on what the waiting tests leave of the machine: the Windows
-    # cross-build, and the browser build with puppeteer-core as the lockfile
+    # Meanwhile, on what the waiting tests leave of the machine: clang, which
+    # must build everything without a warning as gcc must; the Windows
+    # cross-build; and the browser build with puppeteer-core as the lockfile
     # pins it (it downloads no browser). Their output is shown once they end.
     (
+        CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
+        cmake --build build/clang -j "$jobs"
         cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake \
             -DTRAFVEX_WERROR=ON
         cmake --build build/windows-test -j "$jobs"
@@ -94,7 +95,7 @@ test)
     ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
     built=0
     wait "$other_builds" || built=$?
-    echo "== the Windows and browser builds"
+    echo "== the clang, Windows and browser builds"
     cat build/other-builds.log
     [ "$built" -eq 0 ] || exit "$built"
     # The Windows build's tests under Wine.
