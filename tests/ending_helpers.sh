@@ -42,10 +42,10 @@ session_left() {
 }
 
 # nothing_left: no process of the game's session outlives it, the game
-# included. A helper that ends with the game (the sanitizers' symbolizer,
-# which their runtime starts at exit) may take a moment to go: what is left is
-# waited for, 300 looks at the most (half a minute and more), as a process
-# left behind stays.
+# included. A helper that ends with the game may take a moment to go (clang's
+# sanitizers start a symbolizer at exit, to match the leak suppressions): what
+# is left is waited for, 300 looks at the most (half a minute and more), as a
+# process left behind stays.
 nothing_left() {
     local i left
     for ((i = 0; i < 300; i++)); do
