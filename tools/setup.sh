@@ -5,8 +5,8 @@
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
 #   tools/setup.sh test                     build with gcc and clang, run every test,
 #                                           also under the sanitizers, and fuzz the sound layer;
-#                                           the Windows build and its tests under Wine, and the
-#                                           browser build and its tests in Chromium
+#                                           then the Windows build and its tests under Wine,
+#                                           and the browser build and its tests in Chromium
 #   tools/setup.sh windows                  build the Windows download,
 #                                           build/windows/trafvex-VERSION-win64.zip
 #   tools/setup.sh web                      build the web page, build/web/site/, and
@@ -58,9 +58,9 @@ play)
     ;;
 test)
     install_missing "${test_packages[@]}"
-    # (A machine whose node came from elsewhere has its own npm: Debian's would
-    # fight it.)
-    command -v npm >/dev/null || install_missing nodejs npm
+    # Both compilers must build it without a warning.
+    CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
+    cmake --build build/clang -j "$jobs"
     # The tests of the real binary mostly wait for the game, which takes a
     # fraction of a core, so twice as many run at once as there are cores.
     test_jobs=$((2 * jobs))
@@ -68,21 +68,6 @@ test)
     # package test installs the system's copy, so it runs once, below).
     CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
-    # Meanwhile, on what the waiting tests leave of the machine: clang, which
-    # must build everything without a warning as gcc must; the Windows
-    # cross-build; and the browser build with puppeteer-core as the lockfile
-    # pins it (it downloads no browser). Their output is shown once they end.
-    (
-        CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
-        cmake --build build/clang -j "$jobs"
-        cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake \
-            -DTRAFVEX_WERROR=ON
-        cmake --build build/windows-test -j "$jobs"
-        (cd tests/web && npm ci --no-audit --no-fund)
-        emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
-        cmake --build build/web-test -j "$jobs"
-    ) >build/other-builds.log 2>&1 &
-    other_builds=$!
     ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$'
     # Arbitrary bytes as a sound file, for about two minutes.
     fuzz/run.sh 120
@@ -93,14 +78,18 @@ test)
         -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"
     ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
-    built=0
-    wait "$other_builds" || built=$?
-    echo "== the clang, Windows and browser builds"
-    cat build/other-builds.log
-    [ "$built" -eq 0 ] || exit "$built"
-    # The Windows build's tests under Wine.
+    # Cross-built for Windows, its tests under Wine.
+    cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
+    cmake --build build/windows-test -j "$jobs"
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
-    # The browser build's tests in Debian's chromium.
+    # Built for the browser, its tests in Debian's chromium, driven by
+    # puppeteer-core as the lockfile pins it (it downloads no browser).
+    # (A machine whose node came from elsewhere has its own npm: Debian's would
+    # fight it.)
+    command -v npm >/dev/null || install_missing nodejs npm
+    (cd tests/web && npm ci --no-audit --no-fund)
+    emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
+    cmake --build build/web-test -j "$jobs"
     ctest --test-dir build/web-test --output-on-failure -j "$jobs"
     ;;
 windows)
