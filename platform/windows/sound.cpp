@@ -15,8 +15,7 @@ namespace platform {
 // The system's own player: winmm starts the sound in the background and ends
 // the one in progress. With SND_ASYNC alone (no SND_NODEFAULT), for a name it
 // cannot find it plays the system's default sound instead, as PlaySoundA is
-// documented to; Wine looks the default sound up in the same place, and in a
-// prefix that names none, as the tests' does, it plays nothing.
+// documented to. Wine, in the prefix the tests make, plays nothing then.
 void PlaySoundA(const char* name, void* module, unsigned flags) {
     ::PlaySoundA(name, static_cast<HMODULE>(module), flags);
 }
