@@ -92,7 +92,7 @@ exec 7<>"$keys" # read and write: opening never waits for the other end
 while read -r how signal moment <&3; do
     echo "-- $how during the $moment"
     game_env game
-    (cd "$folder" && exec env --default-signal=INT,QUIT "${game_env[@]}" SHELL=/bin/sh \
+    (cd "$folder" && exec env --default-signal=INT,QUIT "${game_environment[@]}" SHELL=/bin/sh \
         script -qec "exec $(printf %q "$game")" /dev/null) \
         <"$keys" >"$scratch/terminal.out" 2>&1 7>&- &
     term=$!

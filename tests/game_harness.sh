@@ -97,12 +97,13 @@ wait_ticks() {
 after_ticks() { wait_ticks $(($(ticks) + $1)); }
 
 # game_env NAME: the game's environment for a launch named NAME, in
-# $game_env: its sound going to $scratch/NAME.raw through SDL's disk driver,
-# its ticks counted in $scratch/NAME.ticks (which ticks reads from now on).
+# $game_environment: its sound going to $scratch/NAME.raw through SDL's disk
+# driver, its ticks counted in $scratch/NAME.ticks (which ticks reads from now
+# on).
 game_env() {
     ticks_file=$scratch/$1.ticks
     rm -f "$ticks_file"
-    game_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
+    game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
         TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_count")
 }
 
@@ -114,7 +115,7 @@ launch() {
     local dir=$1 name=$2
     shift 2
     game_env "$name"
-    (cd "$dir" && exec env "${launch_env[@]}" "${game_env[@]}" setsid "$game" "$@") \
+    (cd "$dir" && exec env "${launch_env[@]}" "${game_environment[@]}" setsid "$game" "$@") \
         2>"$scratch/$name.err" &
     pid=$!
     session=$pid
