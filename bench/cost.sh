@@ -8,7 +8,7 @@
 #   (defaults: 3 rounds of 10 s of racing each, then 60 s watched for stalls)
 #
 # Per run: start-up (exec to first frame on screen), ticks per second while
-# racing (counted inside each program by bench/libtick_gaps.so, preloaded into
+# racing (counted inside each program by tests/tools/libtick_probe.so, preloaded into
 # both), CPU share while racing (from /proc), and resident memory. Then games
 # left alone back to back, whose preloaded counter notes every gap between
 # ticks longer than 30 ms: over STALL_SECONDS of racing, any gap other than
@@ -23,7 +23,7 @@ build=$(cd "$1" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 stall_ticks=$((${4:-60} * 100))
-xtool=$build/tests/xtool
+screen_tool=$build/tests/tools/screen_tool
 tickfile=$(mktemp)
 gapfile=$(mktemp)
 trap 'rm -f "$tickfile" "$gapfile"' EXIT
@@ -37,10 +37,10 @@ resident_kib() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 # tick counter preloaded to report to FILE; sets pid.
 run() {
     if [ "$1" = game ]; then
-        (cd "$build" && SDL_AUDIODRIVER=dummy TICK_GAPS_FILE="$2" \
-            LD_PRELOAD="$build/bench/libtick_gaps.so" exec ./trafvex) 2>/dev/null &
+        (cd "$build" && SDL_AUDIODRIVER=dummy TRAFVEX_TICK_GAPS_FILE="$2" \
+            LD_PRELOAD="$build/tests/tools/libtick_probe.so" exec ./trafvex) 2>/dev/null &
     else
-        TICK_GAPS_FILE="$2" LD_PRELOAD="$build/bench/libtick_gaps.so" \
+        TRAFVEX_TICK_GAPS_FILE="$2" LD_PRELOAD="$build/tests/tools/libtick_probe.so" \
             "$build/bench/bare_loop" 2>/dev/null &
     fi
     pid=$!
@@ -53,11 +53,11 @@ measure() {
     began=$(now_ms)
     run "$kind" "$tickfile"
     if [ "$kind" = game ]; then
-        "$xtool" wait Trafvex 400 200 255 0 0 || return 1 # the first light
+        "$screen_tool" wait Trafvex 400 200 255 0 0 || return 1 # the first light
         startup=$(($(now_ms) - began))
-        "$xtool" wait Trafvex 450 100 128 128 128 || return 1 # the race
+        "$screen_tool" wait Trafvex 450 100 128 128 128 || return 1 # the race
     else
-        "$xtool" wait "Bare loop" 0 200 128 128 128 || return 1
+        "$screen_tool" wait "Bare loop" 0 200 128 128 128 || return 1
         startup=$(($(now_ms) - began))
     fi
     sleep 1

@@ -202,7 +202,7 @@ async function nativeRun() {
         cwd: nativeDir,
         stdio: 'ignore',
         env: { ...process.env, SDL_AUDIODRIVER: 'dummy', TRAFVEX_TICKS_FILE: tickFile,
-               LD_PRELOAD: path.join(nativeDir, 'tests/libtick_count.so') },
+               LD_PRELOAD: path.join(nativeDir, 'tests/tools/libtick_probe.so') },
     });
     const ended = new Promise((done) => game.on('exit', done));
     const x = xServer();

@@ -6,11 +6,11 @@
 # here, on a machine without a GPU, not of a browser on a desktop.
 #
 #   bench/web_cost.sh NATIVE_BUILD_DIR WEB_BUILD_DIR [ROUNDS]
-#   (the native build with its tests, for tests/libtick_count.so; the web
+#   (the native build with its tests, for tests/tools/libtick_probe.so; the web
 #   build made with emcmake, its page in site/; default 3 rounds)
 #
 # Each run is a whole game left alone, the car in its first lane. Its ticks
-# are counted inside it (natively by the preloaded tests/libtick_count.so, in
+# are counted inside it (natively by the preloaded tests/tools/libtick_probe.so, in
 # the page by the toolkit's own counter, sampled with the page's clock), and
 # the stretches of racing are where the count moves: a count that stands still
 # for half a second or more is a pause (the lights, a crash, the end). Over
@@ -35,7 +35,7 @@ fi
 native=$(cd "$1" && pwd)
 web=$(cd "$2" && pwd)
 rounds=${3:-3}
-for needed in "$native/trafvex" "$native/tests/libtick_count.so" "$web/site/index.html"; do
+for needed in "$native/trafvex" "$native/tests/tools/libtick_probe.so" "$web/site/index.html"; do
     if [ ! -e "$needed" ]; then
         echo "web_cost: no $needed" >&2
         exit 2

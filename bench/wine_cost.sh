@@ -24,7 +24,7 @@ fi
 native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 rounds=${3:-3}
-xtool=$windows/host_tools/xtool
+screen_tool=$windows/host_tools/screen_tool
 scratch=$(mktemp -d)
 prefix=$scratch/prefix
 . "$here/../tests/windows/wine_env.sh"
@@ -83,20 +83,20 @@ measure() {
             >"$scratch/wine.out" 2>&1 </dev/null &
     fi
     local pid=$!
-    "$xtool" freeze Trafvex 400 200 255 0 0 "$pid" || return 1 # the first light
+    "$screen_tool" freeze Trafvex 400 200 255 0 0 "$pid" || return 1 # the first light
     local win
     win=$(xdotool search --onlyvisible --name '^Trafvex$' | head -n 1)
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     kill -CONT "$pid"
-    "$xtool" wait Trafvex 450 100 128 128 128 || return 1 # the road (the red light is gone)
-    "$xtool" wait Trafvex 401 198 255 0 0 || return 1     # the first interlude
-    "$xtool" wait Trafvex 401 198 128 128 128 || return 1 # the race again
+    "$screen_tool" wait Trafvex 450 100 128 128 128 || return 1 # the road (the red light is gone)
+    "$screen_tool" wait Trafvex 401 198 255 0 0 || return 1     # the first interlude
+    "$screen_tool" wait Trafvex 401 198 128 128 128 || return 1 # the race again
     local begin cpu_before server_before
     begin=$(now_ms)
     cpu_before=$(cpu_ticks "$pid")
     server_before=0
     [ "$kind" = wine ] && server_before=$(cpu_ticks "$server")
-    "$xtool" wait Trafvex 401 198 255 0 0 || return 1 # the second interlude
+    "$screen_tool" wait Trafvex 401 198 255 0 0 || return 1 # the second interlude
     local end cpu_after server_after=0
     end=$(now_ms)
     cpu_after=$(cpu_ticks "$pid")

@@ -11,7 +11,7 @@
 #   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tools/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt: the build folder, cpack,
-# xtool, the install prefix and the installed paths.
+# the test tools, the install prefix and the installed paths.
 set -u
 . "$1"
 
@@ -199,7 +199,7 @@ if [ -z "$win" ]; then
 fi
 pass "the window appeared"
 sleep 1 # some music
-"$xtool" close "$win"
+"$screen_tool" close "$win"
 status=
 for _ in $(seq 100); do
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -216,7 +216,7 @@ if [ -n "$pid" ]; then # still running: stopped here, before its files go
     pid=
 fi
 expect_equal "exit status after closing the window" "${status:-still running after 10 s}" 0
-loudest=$("$xtool" peak "$scratch/music.raw" 2>/dev/null)
+loudest=$("$sound_tool" peak "$scratch/music.raw" 2>/dev/null)
 if [ "${loudest:-0}" -gt 1000 ]; then pass "the music was heard"; else fail "the music was not heard"; fi
 check "the game wrote nothing where it was started" test -z "$(ls -A "$elsewhere")"
 

@@ -4,22 +4,20 @@
 # the name it opens at start (song2.wav), it also starts as fast and keeps its
 # pace as with good files.
 #
-#   bad_sounds_test.sh GAME XTOOL MAKE_SOUNDS KIND     (with DISPLAY set)
+#   bad_sounds_test.sh GAME TOOLS MAKE_SOUNDS KIND     (with DISPLAY set)
 #
 # KIND is one row of the table in make_bad below. The kind stands in turn
 # under each of the three names, the other two being test tones, and each
-# time a whole game is played (holding the right mouse button from the start
-# scripts three collisions, as in game_test.sh). The other two files are first
+# time a whole game is played (holding from the start the button that keeps
+# the car in the lane the third opponent comes soonest in: three collisions). The other two files are first
 # opened at the first crash, long after the start and the first second of the
 # race that the start-up and pace checks look at: those checks, and the
 # control game they are held to, are for song2.wav alone.
 set -u
-game=$1
-xtool=$2
 make_sounds=$3
 kind=$4
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/game_harness.sh"
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 
 # silent_wav PATH FORMAT CHANNELS RATE CLAIMED BYTES: a WAV header for 16-bit
 # samples claiming CLAIMED bytes of them, then BYTES of silence.
@@ -47,15 +45,9 @@ make_bad() {
     esac
 }
 
-# good_tones FOLDER [NAME]: the three test tones in FOLDER, but for NAME.
-good_tones() {
-    [ "${2:-}" = song2.wav ] || "$make_sounds" --tone 440 60 "$1/song2.wav"
-    [ "${2:-}" = car_crash.wav ] || "$make_sounds" --tone 1000 0.5 "$1/car_crash.wav"
-    [ "${2:-}" = gameover.wav ] || "$make_sounds" --tone 1500 1.5 "$1/gameover.wav"
-}
 control=$scratch/control
-mkdir -p "$control"
-good_tones "$control"
+tones_in "$control"
+deal_lanes
 
 # start_measured FOLDER NAME: starts the game in FOLDER as NAME, stopped at its
 # first light, and sets $start_ms to the time from the exec to that light.
@@ -113,7 +105,7 @@ start_and_pace() {
             close_game
         fi
     done
-    xdotool mousemove --window "$win" 450 200 mousedown 3
+    xdotool mousemove --window "$win" 450 200 mousedown $button
     thaw
     if [ "$start_ms" -le "$start_bound" ]; then
         pass "the first frame after ${starts[*]} ms, $control_ms ms with good files"
@@ -140,15 +132,15 @@ start_and_pace() {
 play_with_bad() {
     local name=$1 expected_sounds=$2
     local folder=$scratch/$name
-    rm -rf "$folder" && mkdir -p "$folder"
-    good_tones "$folder" "$name"
+    rm -rf "$folder"
+    tones_in "$folder" "$name"
     if [ "$name" = song2.wav ]; then
         start_and_pace "$name" "$folder"
     else
         echo "== $kind under $name"
         make_bad "$kind" "$folder/$name"
         start_game "$folder" "${name%.wav}" 400 200 "$red" "the first light"
-        xdotool mousemove --window "$win" 450 200 mousedown 3
+        xdotool mousemove --window "$win" 450 200 mousedown $button
         thaw
         shown_at 450 100 "$grey" "the race"
     fi
@@ -164,11 +156,10 @@ play_with_bad() {
         fi
         thaw
     fi
-    xdotool mouseup 3
+    xdotool mouseup $button
     ended
     expect_exit 0
-    local heard=$("$xtool" tones "$scratch/${name%.wav}.raw" M=440 C=1000 G=1500 | tr -d _)
-    expect_equal "the sounds heard" "$heard" "$expected_sounds"
+    expect_equal "the sounds heard" "$(tones_heard "$scratch/${name%.wav}.raw")" "$expected_sounds"
     [ -e "$folder/$name" ] && chmod 644 "$folder/$name" 2>/dev/null
 }
 

@@ -3,12 +3,10 @@
 # buttons steer the car and it stops at the road's edges, and the arrow keys
 # change how fast the opponent approaches.
 #
-#   controls_test.sh GAME XTOOL     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   controls_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
-game=$1
-xtool=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/game_harness.sh"
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 
 start_game "$scratch" controls 450 100 "$grey" "the first frame"
 xdotool mousemove --window "$win" 450 200

@@ -2,9 +2,9 @@
 // window and read back.
 #include "draw/frame.h"
 #include "draw/scene.h"
-#include "probe.h"
+#include "tests/tools/probe.h"
 #include "race/world.h"
-#include "test_window.h"
+#include "tests/tools/test_window.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

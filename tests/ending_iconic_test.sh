@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game started minimised (-iconic) under a window manager, then restored.
 #
-#   ending_iconic_test.sh GAME XTOOL CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   ending_iconic_test.sh GAME TOOLS CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
 #
 #   restored  it starts minimised and draws nothing until restored; then the
 #             start lights show, the race follows and goes on, and the close
@@ -19,12 +19,10 @@
 # the conventions' own way: the client maps its window again (xdotool
 # windowmap), which twm takes as "deiconify".
 set -u
-game=$1
-xtool=$2
 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/game_harness.sh"
-. "$here/ending_helpers.sh"
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/ending_helpers.sh"
 
 wm=
 cleanup() {
@@ -77,11 +75,14 @@ start_minimised() {
 
 # nothing_shown: the screen where the window would be shows none of the
 # scene's colours on the rows of the road, the lights, the car and the dashes.
+# The window is not mapped, so the shot is of the whole screen, read where X
+# has the window.
 nothing_shown() {
-    shot
-    local row colour found
+    local row colour found corner
+    xwd -root -silent >"$scratch/screen.xwd"
+    corner=$("$screen_tool" where "$win")
     while read -r row colour; do
-        found=$(runs row "$row" ${!colour})
+        found=$("$screen_tool" runs "$scratch/screen.xwd" row "$row" ${!colour} $corner)
         expect_equal "$colour on scene row $row while minimised" "$found" none
     done <<'TABLE'
 100 grey
@@ -124,16 +125,19 @@ restored | ticks)
         fail "the dashes stayed at '$first' ('$later')"
     fi
     at=$(ticks)
-    "$xtool" close "$win"
+    "$screen_tool" close "$win"
     thaw
     ended_by_tick $((at + 1))
     expect_equal "exit status" "$status" 0
     ;;
 lost)
     start_minimised
-    # Left alone, the car stays in the top lane, where the 19th opponent takes
-    # its last life after about 3,400 ticks.
-    wait_ticks 4000
+    # Left alone, the car stays in the top lane, where the third opponent in
+    # it takes its last life. An opponent crosses the 900-pixel road in 180
+    # ticks at the starting speed, and one that hits is followed at once: the
+    # game is lost by the tick that opponent would have crossed it.
+    deal_lanes
+    wait_ticks $(($(third_in 0) * 180))
     nothing_shown
     restore
     shown_at 480 200 "$green" "the third light, green," || finish

@@ -4,13 +4,11 @@
 # Each must end the game with the right status, at once (before its next tick),
 # leaving no process behind.
 #
-#   ending_test.sh GAME XTOOL     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   ending_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
-game=$1
-xtool=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/game_harness.sh"
-. "$here/ending_helpers.sh"
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/ending_helpers.sh"
 
 term=
 cleanup() {
@@ -18,12 +16,13 @@ cleanup() {
     cleanup_harness
 }
 trap cleanup EXIT
+deal_lanes
 
 # reach MOMENT: waits until the game shows it, and stops the game there, so
 # that what ends it comes at that moment however slow the machine; $at is the
-# tick it has run to. For a crash interlude and the game-over screen the right
-# mouse button is held from the red light on, which takes the car to the
-# bottom lane, where the first, fourth and sixth opponents hit it.
+# tick it has run to. For a crash interlude and the game-over screen the
+# button of the harness's deal_lanes is held from the red light on: the car
+# stays in the lane where the third opponent comes soonest.
 #
 # In a terminal the game is not stopped: script, the terminal's program, stops
 # itself whenever the game is stopped, and would race the test. final_look
@@ -41,7 +40,7 @@ reach() {
         ;;
     interlude | game-over)
         stopped_at 400 200 "$red" "the red light" || return 1
-        xdotool search --name '^Trafvex$' mousemove --window %1 450 200 mousedown 3
+        xdotool search --name '^Trafvex$' mousemove --window %1 450 200 mousedown $button
         thaw
         shown_at 450 100 "$grey" "the road" || return 1
         if [ "$1" = interlude ]; then
@@ -65,12 +64,12 @@ while read -r moment <&3; do
     echo "-- during the $moment"
     launch "$folder" game
     reach "$moment"
-    game_window && "$xtool" close "$win"
+    game_window && "$screen_tool" close "$win"
     thaw
     ended_by_tick $((at + 1))
     expect_equal "exit status" "$status" 0
     nothing_left
-    xdotool mouseup 3
+    xdotool mouseup $button
 done 3<<'TABLE'
 lights
 race

@@ -6,8 +6,8 @@
 #include "draw/frame.h"
 #include "draw/scene.h"
 #include "draw/text.h"
-#include "test_window.h"
-#include "world_snapshot.h"
+#include "tests/tools/test_window.h"
+#include "tests/tools/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # A whole game of the real binary, played with real X input: the lanes come
-# from the C library's unseeded generator, the same every run (bottom lane,
-# then the third, the second, the bottom, the second, the bottom, ...). So
-# holding the right mouse button from the start takes the car to the bottom
-# lane and keeps it there, where the first, fourth and sixth opponents hit it:
-# two crash interludes, then the game-over screen and the end.
+# from the C library's unseeded generator, the same every run, which
+# tests/tools/rand_sequence prints. Holding from the start the button that
+# keeps the car in the lane where the third opponent comes soonest (the
+# harness's deal_lanes) brings two crash interludes, then the game-over screen
+# and the end.
 #
 # Looked at through screenshots of each screen (the lights, the race, the
 # interludes, the game-over screen), taken with the game stopped, and listened
@@ -12,19 +12,15 @@
 # of the game's sounds. Started with -gldebug, so that the toolkit reports any
 # OpenGL error.
 #
-#   game_test.sh GAME XTOOL MAKE_SOUNDS     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   game_test.sh GAME TOOLS MAKE_SOUNDS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
-game=$1
-xtool=$2
 make_sounds=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/game_harness.sh"
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 
 folder=$scratch/game
-mkdir -p "$folder"
-"$make_sounds" --tone 440 60 "$folder/song2.wav"
-"$make_sounds" --tone 1000 0.5 "$folder/car_crash.wav"
-"$make_sounds" --tone 1500 1.5 "$folder/gameover.wav"
+tones_in "$folder"
+deal_lanes
 
 # red_in ROW FROM TO / green_in ...: the row shows that colour between FROM and TO.
 colour_in() {
@@ -43,12 +39,6 @@ expect_text() { # colour row from to what
 # The headlines are looked for on their bottom rows, between the second lane
 # and the dashes below it, where no opponent ever drives: the opponents are
 # red too.
-#
-# look_when_stopped X Y COLOUR WHAT: stopped_at, then a screenshot of that
-# whole frame; the test ends there if it never shows. Every screen is looked
-# at with the game stopped, so that however slow the machine (or the test),
-# the game cannot move on to the next screen meanwhile; thaw lets it go on.
-look_when_stopped() { stopped_at "$@" || finish; shot; }
 
 echo "== the start lights"
 game_args=(-gldebug)
@@ -56,7 +46,7 @@ start_game "$folder" game
 look_when_stopped 400 200 "$red" "the red light"
 expect_colour 440 200 "$black" "no yellow light yet"
 # Press now: the game takes the button after the lights, before its first tick.
-xdotool mousemove --window "$win" 450 200 mousedown 3
+xdotool mousemove --window "$win" 450 200 mousedown $button
 thaw
 look_when_stopped 440 200 "$yellow" "the yellow light"
 expect_colour 400 200 "$red" "the red light beside it"
@@ -103,12 +93,11 @@ expect_text "$red" 192 401 503 "the whole headline"
 expect_text "$green" 243 351 446 "\"Final Score: \""
 expect_text "$red" 243 500 520 "the final score"
 thaw
-xdotool mouseup 3
+xdotool mouseup $button
 ended
 expect_exit 0
 
-heard=$("$xtool" tones "$scratch/game.raw" M=440 C=1000 G=1500 | tr -d _)
-expect_equal "the sounds in order (Music, Crash, Game over)" "$heard" "MCMCMG"
+expect_equal "the sounds in order (Music, Crash, Game over)" "$(tones_heard "$scratch/game.raw")" MCMCMG
 if grep -qi "error" "$scratch/game.err"; then
     fail "the toolkit reported: $(head -n 3 "$scratch/game.err")"
 else

@@ -4,8 +4,8 @@
 // opens one device, so each test runs in a process of its own, with the driver
 // set by ctest (see sound_tests.cmake).
 #include "platform/sound.h"
-#include "sound_child.h"
-#include "sound_listen.h"
+#include "tests/tools/sound_child.h"
+#include "tests/tools/sound_listen.h"
 #include "tools/wav_writer.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 # player would hear, "dummy" plays into nothing, and a driver that does not
 # exist stands for a machine without sound. A process opens the device once,
 # so each driver's tests run in a process of their own.
-add_executable(sound_exit_helper sound_exit_helper.cpp sound_listen.cpp)
-target_link_libraries(sound_exit_helper PRIVATE platform_sound)
+add_executable(sound_exit_helper tools/sound_exit_helper.cpp)
+target_link_libraries(sound_exit_helper PRIVATE platform_sound sound_listen)
 
-add_executable(sound_test sound_test.cpp sound_listen.cpp sound_child.cpp)
-target_link_libraries(sound_test PRIVATE platform_sound wav_writer GTest::gtest_main)
+add_executable(sound_test sound_test.cpp tools/sound_child.cpp)
+target_link_libraries(sound_test PRIVATE platform_sound sound_listen wav_writer GTest::gtest_main)
 target_compile_definitions(
     sound_test PRIVATE MAKE_SOUNDS="$<TARGET_FILE:make_sounds>"
                        SOUND_EXIT_HELPER="$<TARGET_FILE:sound_exit_helper>"

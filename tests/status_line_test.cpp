@@ -7,8 +7,8 @@
 #include "draw/text.h"
 #include "platform/itoa.h"
 #include "race/world.h"
-#include "test_window.h"
-#include "world_snapshot.h"
+#include "tests/tools/test_window.h"
+#include "tests/tools/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -2,12 +2,10 @@
 # The real binary in a real window: its title, place and size, the static
 # scene on screen, the music, the close button, and a start without sounds.
 #
-#   window_test.sh GAME XTOOL     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   window_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
-game=$1
-xtool=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/game_harness.sh"
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 
 echo "== started from the build folder, with its sounds"
 # The first frame, stopped before the road moves: the scene at its start.
@@ -37,9 +35,8 @@ done <<'TABLE'
  78  85 204 204 204   player car windshield
 TABLE
 thaw
-# The music starts with the game. The car, left in the top lane, meets its
-# first opponent (whose crash interlude restarts the music) after about 1,400
-# ticks.
+# The music starts with the game, long before the car can meet an opponent
+# (whose crash interlude would only start it again).
 wait_heard music "the music" 500
 heard_after=$(stat -c %s "$scratch/music.raw")
 close_game

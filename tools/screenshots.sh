@@ -12,7 +12,7 @@ if [ -z "${SCREENSHOTS_DISPLAY_READY:-}" ]; then
     SCREENSHOTS_DISPLAY_READY=1 exec "$top/tools/with-xvfb.sh" "$0" "$@"
 fi
 build=$(cd "${1:-$top/build/test}" && pwd)
-xtool=$build/tests/xtool
+screen_tool=$build/tests/tools/screen_tool
 convert=$(command -v convert-im6.q16 || command -v magick || command -v convert)
 mkdir -p "$top/docs"
 
@@ -20,20 +20,20 @@ mkdir -p "$top/docs"
 game=$!
 trap 'kill "$game" 2>/dev/null || true' EXIT
 
-# save NAME: the game's window (900 x 400 at 100, 100) as docs/NAME.png.
+# save NAME: the game's window as docs/NAME.png.
 save() {
-    xwd -root -silent | "$convert" xwd:- -crop 900x400+100+100 +repage "$top/docs/$1.png"
+    xwd -id "$window" -silent | "$convert" xwd:- "$top/docs/$1.png"
     echo "wrote docs/$1.png"
 }
 
-"$xtool" wait Trafvex 400 200 255 0 0 # the first start light
+"$screen_tool" wait Trafvex 400 200 255 0 0 # the first start light
 window=$(xdotool search --name '^Trafvex$' | head -n 1)
 xdotool mousemove --window "$window" 450 200
-"$xtool" wait Trafvex 450 100 128 128 128 # the race
+"$screen_tool" wait Trafvex 450 100 128 128 128 # the race
 sleep 0.6 # the first opponent well on its way, the car on its way down
 xdotool mousedown 3
 save race
-"$xtool" wait Trafvex 401 198 255 0 0 # "Learn to Drive!!"
+"$screen_tool" wait Trafvex 401 198 255 0 0 # "Learn to Drive!!"
 sleep 0.2
 save crash
 xdotool mouseup 3

@@ -2,9 +2,10 @@
 // the three start-light frames and the first race frame (after the lights,
 // before any tick: score 1, lives 3, speed 1, no opponent yet), pixel for
 // pixel. The Linux game runs under Xvfb (run this under tools/with-xvfb.sh):
-// each light is caught with xtool hold, which stops the game while it sleeps
-// in the light's pause, and the first race frame by a preloaded helper that
-// stops the game just before its first tick; xwd takes the pictures. The
+// each light is caught with screen_tool hold, which stops the game while it
+// sleeps in the light's pause, and the first race frame by the preloaded tick
+// probe, which stops the game just before its first tick; xwd takes the
+// pictures of its window. The
 // browser's are taken in the page as the other tests take them.
 //
 // The two may differ only as listed in `known` below; every other difference
@@ -12,16 +13,16 @@
 // kept.
 //
 //   node frames_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
-//        --chromium=CHROMIUM --native=NATIVE_BUILD --xtool=XTOOL --stopper=LIBFIRST_TICK_STOP.SO
+//        --chromium=CHROMIUM --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
 import {execFile, execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
 import {check, Failure, launch, ok, openPage, options, run, serve, useFont} from './harness.mjs';
-import {crop, readXwd, writePng} from './images.mjs';
+import {readXwd, writePng} from './images.mjs';
 
-const given = options(['site', 'sounds', 'font', 'chromium', 'native', 'xtool', 'stopper']);
+const given = options(['site', 'sounds', 'font', 'chromium', 'native', 'tools']);
 useFont(given.font);
 
 // How the browser's frames may differ from Mesa's, and why.
@@ -48,13 +49,13 @@ function stateOf(pid) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The game's window (900 x 400 at (100, 100) on the screen) once the X server
-// shows the same picture twice.
+// The game's window once the X server shows the same picture twice.
 function windowShot() {
+    const window = execFileSync('xdotool', ['search', '--name', '^Trafvex$'], {encoding: 'utf8'}).split('\n')[0];
     let last = null;
     for (let tries = 0; tries < 100; ++tries) {
-        const shot = execFileSync('xwd', ['-root', '-silent'], {maxBuffer: 64 << 20});
-        if (last && shot.equals(last)) return crop(readXwd(shot), 100, 100, 900, 400);
+        const shot = execFileSync('xwd', ['-id', window, '-silent'], {maxBuffer: 64 << 20});
+        if (last && shot.equals(last)) return readXwd(shot);
         last = shot;
     }
     throw new Failure('the X server\'s picture never settled');
@@ -70,7 +71,8 @@ async function linuxFrames(scratch) {
     let errors = '';
     const child = spawn(game, [], {
         cwd: scratch, stdio: ['ignore', 'ignore', 'pipe'],
-        env: {...process.env, SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: given.stopper},
+        env: {...process.env, SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: path.join(given.tools, 'libtick_probe.so'),
+              TRAFVEX_STOP_BEFORE_FIRST_TICK: '1'},
     });
     child.stderr.on('data', (chunk) => { errors += chunk; });
     const frames = {};
@@ -78,14 +80,14 @@ async function linuxFrames(scratch) {
         for (const light of lights) {
             const hold = [light.x, 200, ...light.colour].map(String);
             try {
-                await promisify(execFile)(given.xtool, ['hold', 'Trafvex', ...hold, String(child.pid)]);
+                await promisify(execFile)(path.join(given.tools, 'screen_tool'), ['hold', 'Trafvex', ...hold, String(child.pid)]);
             } catch (error) {
                 throw new Failure(`the native game never showed ${light.name}: ${error.stderr || error.message}`);
             }
             frames[light.name] = windowShot();
             process.kill(child.pid, 'SIGCONT');
         }
-        // Stopped by the helper just before its first tick.
+        // Stopped by the tick probe just before its first tick.
         while (stateOf(child.pid) !== 'T') {
             if (stateOf(child.pid) === null || child.exitCode !== null) {
                 throw new Failure(`the native game ended before its first tick: ${errors}`);
@@ -93,7 +95,7 @@ async function linuxFrames(scratch) {
             await sleep(10);
         }
         frames['the first race frame'] = windowShot();
-        if (errors.includes('first_tick_stop:')) {
+        if (errors.includes('tick_probe:')) {
             throw new Failure(`the native game's first tick did not wait for its first frame: ${errors.trim()}`);
         }
     } finally {

@@ -3,7 +3,7 @@
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 
-// An xwd dump of a ZPixmap at 24 or 32 bits a pixel, as `xwd -root` writes
+// An xwd dump of a ZPixmap at 24 or 32 bits a pixel, as xwd writes
 // on Xvfb: {width, height, rgba}.
 export function readXwd(bytes) {
     const field = (i) => bytes.readUInt32BE(4 * i);
@@ -40,16 +40,6 @@ export function readXwd(bytes) {
             for (let c = 0; c < 3; ++c) rgba[o + c] = Math.floor(value / 2 ** shifts[c]) & 0xff;
             rgba[o + 3] = 255;
         }
-    }
-    return {width, height, rgba};
-}
-
-// The part of a picture at (left, top), width x height.
-export function crop(picture, left, top, width, height) {
-    const rgba = Buffer.alloc(width * height * 4);
-    for (let y = 0; y < height; ++y) {
-        const from = 4 * ((top + y) * picture.width + left);
-        picture.rgba.copy(rgba, 4 * y * width, from, from + 4 * width);
     }
     return {width, height, rgba};
 }

@@ -15,18 +15,17 @@
 # sends every opening of the device through the file plugin into a recording
 # of its own; each sound the game starts is one opening.
 #
-#   game_test.sh TRAFVEX.EXE XTOOL MAKE_SOUNDS RAND_SEQUENCE.EXE PREFIX
+#   game_test.sh TRAFVEX.EXE TOOLS MAKE_SOUNDS RAND_SEQUENCE.EXE PREFIX
 #   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh,
 #   and left as it is)
 set -u
 exe=$1
-xtool=$2
 make_sounds=$3
 rand_sequence=$4
 made_prefix=$5
 here=$(cd "$(dirname "$0")" && pwd)
 stop_how=freeze
-. "$here/../game_harness.sh"
+. "$here/../harness/game_harness.sh" "$1" "$2" # $game, $tools
 
 # The game runs in a copy of the prefix, with a Wine server of its own that
 # knows this test's X display from its first window on. (Wine keeps one
@@ -81,44 +80,22 @@ CONF
 }
 
 # On Windows freeglut puts the window's frame, not its drawing area, at the
-# position the game asks for: the drawing area lies inside by the frame's
-# width and the title bar's height, whatever they are on the machine. The
-# harness's screenshots are read at the drawing area's true place.
-X=100
-Y=100
-colour_at() { "$xtool" pixel "$scratch/shot.xwd" $(($1 + X)) $(($2 + Y)); }
+# position the game asks for: the drawing area, the X window the screenshots
+# are of, lies inside by the frame's width and the title bar's height,
+# whatever they are on the machine. X says where it is.
 where_the_window_is() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
 
 # heard NAME: the sounds of a run, one letter per recording with a tone in it.
 heard() {
     local recording letters=
     for recording in $(ls "$scratch/$1" | grep '\.raw$' | sort -n); do
-        letters+=$("$xtool" tones "$scratch/$1/$recording" M=440 C=1000 G=1500 | tr -d _)
+        letters+=$(tones_heard "$scratch/$1/$recording")
     done
     echo "$letters"
 }
 
 # The steering: the lane held and the button that holds it.
-"$wine" "$rand_sequence" 40 >"$scratch/lanes" 2>"$scratch/lanes.err" </dev/null
-mapfile -t lanes < <(tr -d '\r' <"$scratch/lanes")
-if [ ${#lanes[@]} -ne 40 ]; then
-    fail "the lane sequence could not be read: $(cat "$scratch/lanes.err")"
-    finish
-fi
-# third_hit LANE: how many opponents come until the third in LANE.
-third_hit() {
-    local i hits=0
-    for i in "${!lanes[@]}"; do
-        [ "${lanes[i]}" = "$1" ] && hits=$((hits + 1))
-        [ "$hits" -eq 3 ] && echo $((i + 1)) && return
-    done
-    echo 1000
-}
-if [ "$(third_hit 0)" -le "$(third_hit 3)" ]; then
-    lane=top button=1
-else
-    lane=bottom button=3
-fi
+deal_lanes "$wine" "$rand_sequence" 40
 echo "lanes dealt: ${lanes[*]:0:12}...; the car holds the $lane lane"
 
 # play_to_the_end: holds the lane until the game has ended by itself, looking
@@ -142,13 +119,9 @@ play_to_the_end() {
 
 echo "== a whole game"
 folder=$scratch/game
-mkdir -p "$folder"
-"$make_sounds" --tone 440 60 "$folder/song2.wav"
-"$make_sounds" --tone 1000 0.5 "$folder/car_crash.wav"
-"$make_sounds" --tone 1500 1.5 "$folder/gameover.wav"
+tones_in "$folder"
 start_game "$folder" game
 
-look_when_stopped() { stopped_at "$@" || finish; shot; }
 look_when_stopped 400 200 "$red" "the red light"
 expect_colour 440 200 "$black" "no yellow light yet"
 xdotool mousemove --window "$win" 450 200 mousedown "$button"
@@ -200,7 +173,7 @@ played_once 6 1.5 "the game-over sound"
 echo "== the close button during the race"
 start_game "$folder" close
 shown_at 450 100 "$grey" "the road" || finish
-"$xtool" close "$win"
+"$screen_tool" close "$win"
 ended
 expect_exit 0
 

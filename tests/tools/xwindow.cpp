@@ -1,4 +1,4 @@
-#include "xwindow.h"
+#include "tests/tools/xwindow.h"
 
 #include <X11/Xutil.h>
 

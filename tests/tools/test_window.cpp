@@ -1,4 +1,4 @@
-#include "test_window.h"
+#include "tests/tools/test_window.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

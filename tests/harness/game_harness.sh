@@ -1,9 +1,12 @@
-# Shared steps for tests that run the real game under X. Sourced by the test
-# scripts after they set $game (the binary) and $xtool.
+# Shared steps for tests that run the real game under X, sourced by the test
+# scripts with two arguments: the game's binary ($game) and the folder of the
+# programs that drive and watch it ($tools: tests/tools, built).
 #
-# Positions are in scene space: the window's top-left corner is at (100, 100)
-# on the screen, so a scene pixel (x, y) is the screen pixel (x + 100, y + 100).
+# Positions are the scene's: the pixel (x, y) of the game's window, whose
+# screenshots the tests read.
 
+game=$1
+tools=$2
 scratch=$(mktemp -d)
 pid=
 win=
@@ -42,9 +45,11 @@ expect_equal() { # what actual expected
     if [ "$2" = "$3" ]; then pass "$1 is $3"; else fail "$1 is '$2', expected '$3'"; fi
 }
 
-# The tick counter preloaded into the game (tick_count.cpp), and the file in
-# which it keeps the count of the game started last.
-tick_count=$(dirname "$xtool")/libtick_count.so
+screen_tool=$tools/screen_tool
+sound_tool=$tools/sound_tool
+# The tick probe preloaded into the game (tests/tools/tick_probe.cpp), and the
+# file in which it keeps the count of the game started last.
+tick_probe=$tools/libtick_probe.so
 ticks_file=
 
 # Every wait below is for a state of the game, as long as the game lives: a
@@ -61,13 +66,13 @@ shown_at() { seen_at wait "$@"; }
 # anything; thaw lets the game go on.
 stopped_at() { seen_at "$stop_how" "$@"; }
 # A game under Wine keeps its thread where it cannot be watched from here, so
-# its tests stop it as soon as the colour shows (xtool freeze) instead.
+# its tests stop it as soon as the colour shows (screen_tool freeze) instead.
 stop_how=${stop_how:-hold}
 
 seen_at() { # wait|hold|freeze X Y "R G B" WHAT
     local how=$1
     shift
-    if "$xtool" "$how" Trafvex "$1" "$2" $3 "$pid"; then
+    if "$screen_tool" "$how" Trafvex "$1" "$2" $3 "$pid"; then
         pass "$4 is on screen"
     else
         fail "$4 never showed"
@@ -75,7 +80,7 @@ seen_at() { # wait|hold|freeze X Y "R G B" WHAT
     fi
 }
 
-# ticks: how many ticks the game started last has run (see tick_count.cpp).
+# ticks: how many ticks the game started last has run (see tick_probe.cpp).
 ticks() {
     local count copy
     while read -r count copy 2>/dev/null <"$ticks_file" && [ "$count" != "$copy" ]; do :; done
@@ -104,7 +109,7 @@ game_env() {
     ticks_file=$scratch/$1.ticks
     rm -f "$ticks_file"
     game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
-        TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_count")
+        TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_probe")
 }
 
 # launch DIR NAME [OPTION...]: starts the game in DIR with the options and
@@ -136,9 +141,10 @@ start_game() {
     fi
 }
 
-shot() { xwd -root -silent >"$scratch/shot.xwd"; }
+# shot: a screenshot of the game's window, which colour_at and runs read.
+shot() { xwd -id "$win" -silent >"$scratch/shot.xwd"; }
 
-colour_at() { "$xtool" pixel "$scratch/shot.xwd" $(($1 + 100)) $(($2 + 100)); }
+colour_at() { "$screen_tool" pixel "$scratch/shot.xwd" "$1" "$2"; } # x y
 
 # Each channel within 6 of the expected value.
 same_colour() { # "r g b" "r g b"
@@ -159,9 +165,15 @@ expect_colour() { # x y "r g b" what (in the last screenshot, or a new one)
 
 thaw() { kill -CONT "$pid"; }
 
+# look_when_stopped X Y "R G B" WHAT: stopped_at, then a screenshot of that
+# whole frame; the test ends there if it never shows. Every screen is looked
+# at with the game stopped, so that however slow the machine (or the test),
+# the game cannot move on to the next screen meanwhile; thaw lets it go on.
+look_when_stopped() { stopped_at "$@" || finish; shot; }
+
 # close_game: the window manager's close button, then the exit status in $status.
 close_game() {
-    "$xtool" close "$win"
+    "$screen_tool" close "$win"
     ended
 }
 
@@ -192,7 +204,7 @@ expect_exit() { expect_equal "exit status" "$status" "$1"; }
 # $scratch/NAME.raw, has been loud; fails if the game ends first, or runs past
 # its tick TICK.
 wait_heard() {
-    until [ "$("$xtool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)" -gt 1000 ]; do
+    until [ "$("$sound_tool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)" -gt 1000 ]; do
         if ! kill -0 "$pid" 2>/dev/null || [ "$(ticks)" -gt "$3" ]; then
             fail "$2 was not heard by tick $3"
             return 1
@@ -213,7 +225,7 @@ wait_sound_bytes() {
 
 expect_silence() { # NAME
     local loudest
-    loudest=$("$xtool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)
+    loudest=$("$sound_tool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)
     expect_equal "loudest sample" "$loudest" 0
 }
 
@@ -229,12 +241,69 @@ finish() {
 # stop_and_shot: stops the game between two frames and takes a screenshot of
 # the frame it shows.
 stop_and_shot() {
-    "$xtool" hold Trafvex "$pid" || fail "the game was never seen between two frames"
+    "$screen_tool" hold Trafvex "$pid" || fail "the game was never seen between two frames"
     shot
 }
 
-runs() { "$xtool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"
+runs() { "$screen_tool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"
 
 # dash_starts: the left ends of the dashes in the first row of the last shot,
 # from the left.
 dash_starts() { echo $(runs row 127 $yellow | tr " " "\n" | cut -d- -f1); }
+
+# The test tones of distinct pitches that the tests put in place of the
+# game's sounds: each file's letter as heard, its pitch (Hz) and its length (s).
+tone_table=("song2.wav M 440 60" "car_crash.wav C 1000 0.5" "gameover.wav G 1500 1.5")
+
+# tones_in DIR [NAME]: the three test tones as the game's files in DIR, but
+# for NAME (needs $make_sounds).
+tones_in() {
+    local entry file letter hz seconds
+    mkdir -p "$1"
+    for entry in "${tone_table[@]}"; do
+        read -r file letter hz seconds <<<"$entry"
+        [ "$file" = "${2:-}" ] || "$make_sounds" --tone "$hz" "$seconds" "$1/$file"
+    done
+}
+
+# tones_heard RECORDING: the test tones heard in a raw recording, in order,
+# one letter each (M the music, C the crash, G the game over).
+tones_heard() {
+    local entry file letter hz seconds wanted=()
+    for entry in "${tone_table[@]}"; do
+        read -r file letter hz seconds <<<"$entry"
+        wanted+=("$letter=$hz")
+    done
+    "$sound_tool" tones "$1" "${wanted[@]}" | tr -d _
+}
+
+# deal_lanes [COMMAND...]: the lanes of the first 40 opponents, as the C
+# library's unseeded generator deals them to the game (0 is the top lane),
+# printed one a line by COMMAND (by default tests/tools/rand_sequence 40,
+# built with this machine's C library, the game's), in the array $lanes. Then the steering that loses the
+# game soonest: holding the left mouse button keeps the car in the top lane
+# and the right one takes it to the bottom lane, so whichever of the two sees
+# three opponents first is held, with $button, and $lane says which.
+deal_lanes() {
+    [ $# -gt 0 ] || set -- "$tools/rand_sequence" 40
+    mapfile -t lanes < <("$@" 2>"$scratch/lanes.err" </dev/null | tr -d '\r')
+    if [ ${#lanes[@]} -ne 40 ]; then
+        fail "the lane sequence could not be read: $(cat "$scratch/lanes.err")"
+        finish
+    fi
+    if [ "$(third_in 0)" -le "$(third_in 3)" ]; then
+        lane=top button=1
+    else
+        lane=bottom button=3
+    fi
+}
+
+# third_in LANE: how many opponents come until the third in LANE.
+third_in() {
+    local i hits=0
+    for i in "${!lanes[@]}"; do
+        [ "${lanes[i]}" = "$1" ] && hits=$((hits + 1))
+        [ "$hits" -eq 3 ] && echo $((i + 1)) && return
+    done
+    echo 1000
+}

@@ -1,4 +1,4 @@
-#include "probe.h"
+#include "tests/tools/probe.h"
 
 #include <GL/gl.h>
 #include <cmath>

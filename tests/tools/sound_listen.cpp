@@ -1,4 +1,4 @@
-#include "sound_listen.h"
+#include "tests/tools/sound_listen.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "sound_child.h"
+#include "tests/tools/sound_child.h"
 
 #include <cerrno>
 #include <chrono>

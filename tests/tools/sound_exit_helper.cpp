@@ -9,7 +9,7 @@
 // "Once it plays" means, on the "disk" driver, once the recording has grown by
 // a few hundred milliseconds; on other drivers, after a pause of that length.
 #include "platform/sound.h"
-#include "sound_listen.h"
+#include "tests/tools/sound_listen.h"
 
 #include <chrono>
 #include <cstdio>

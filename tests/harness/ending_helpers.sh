@@ -1,6 +1,5 @@
 # shellcheck shell=bash
-# Steps shared by the ending tests. Sourced after game_harness.sh, with $game
-# and $xtool set.
+# Steps shared by the ending tests. Sourced after game_harness.sh.
 
 folder=$(dirname "$game") # the build folder, where the game finds its sounds
 

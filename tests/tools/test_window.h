@@ -1,7 +1,7 @@
 // The real window that drawing tests render into.
 #pragma once
 
-#include "probe.h"
+#include "tests/tools/probe.h"
 
 // Opens a 900 x 400 single-buffered RGB window at (100, 100), as the game
 // does, sets up the game's scene space (900 x 400, y downward), and waits
