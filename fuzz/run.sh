@@ -1,28 +1,31 @@
 #!/usr/bin/env bash
-# Builds the sound fuzzer with clang and runs it for about SECONDS (default
-# 120). Exits non-zero if it finds a crash, a leak in the game's code or a
-# hang; the input that does it is kept in the build folder's artifacts/.
+# Builds the sound fuzzer in the game's clang build and runs it for about
+# SECONDS (default 120). Exits non-zero if it finds a crash, a leak in the
+# game's code or a hang; the input that does it is kept in the fuzzer's
+# build folder's artifacts/.
 #
 #   fuzz/run.sh [SECONDS]
 #
 # The fuzzer's random seed is 1, or TRAFVEX_FUZZ_SEED, so that a run can be
-# repeated. The build folder is build/fuzz, or TRAFVEX_FUZZ_BUILD. Inputs
-# found to be new are kept in its corpus/ for the next run; the seeds (the
-# game's own sounds cut to 64 KiB, and a few tiny WAV and AIFF files) are made
-# afresh.
+# repeated. The build folder is build/clang, or TRAFVEX_FUZZ_BUILD (configured
+# here with -DTRAFVEX_FUZZ=ON, and with clang if it is new); the fuzzer's own
+# files are in its fuzz/. Inputs found to be new are kept in fuzz/corpus/ for
+# the next run; the seeds (the game's own sounds cut to 64 KiB, and a few tiny
+# WAV and AIFF files) are made afresh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-120}
-build=${TRAFVEX_FUZZ_BUILD:-$root/build/fuzz}
+game_build=${TRAFVEX_FUZZ_BUILD:-$root/build/clang}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-CXX=clang++ cmake -S "$root/fuzz" -B "$build" >/dev/null
-cmake --build "$build" -j "$jobs"
+CXX=clang++ cmake -S "$root" -B "$game_build" -DTRAFVEX_FUZZ=ON >/dev/null
+cmake --build "$game_build" -j "$jobs" --target sound_fuzzer make_seeds make_sounds
+build=$game_build/fuzz
 
 seeds=$build/seeds
 rm -rf "$seeds"
 mkdir -p "$seeds" "$build/corpus" "$build/artifacts" "$build/sounds"
-"$build/tools/make_sounds" "$build/sounds"
+"$game_build/tools/make_sounds" "$build/sounds"
 "$build/make_seeds" "$seeds" "$build"/sounds/*.wav
 cp "$root"/fuzz/regressions/* "$seeds"/ # inputs that once crashed the mixer
 

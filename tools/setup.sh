@@ -58,8 +58,10 @@ play)
     ;;
 test)
     install_missing "${test_packages[@]}"
-    # Both compilers must build it without a warning.
-    CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON
+    # Both compilers must build it without a warning. clang's build also has
+    # the sound fuzzer (clang's libFuzzer), which runs after the sanitizer
+    # suite.
+    CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
     cmake --build build/clang -j "$jobs"
     # The tests of the real binary mostly wait for the game, which takes a
     # fraction of a core, so twice as many run at once as there are cores.
@@ -70,7 +72,7 @@ test)
     cmake --build build/sanitize -j "$jobs"
     ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$'
     # Arbitrary bytes as a sound file, for about two minutes.
-    fuzz/run.sh 120
+    TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
     # The build that ships, as the Debian package that a test makes and
     # installs under /usr: its logic and drawing tests and its whole games (the
     # scenarios of the real binary ran in the sanitizer build).
