@@ -29,9 +29,7 @@ gapfile=$(mktemp)
 trap 'rm -f "$tickfile" "$gapfile"' EXIT
 hz=$(getconf CLK_TCK)
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-resident_kib() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
+. "$here/measure.sh"
 
 # run KIND FILE: starts the game or the bare loop in the background, with the
 # tick counter preloaded to report to FILE; sets pid.
@@ -81,10 +79,6 @@ measure() {
         $1 == "mark" { n++; t[n] = $2; at[n] = $3 }
         END { printf "%d %.1f %.3f %.1f\n", s, (t[2] - t[1]) * 1000 / (at[2] - at[1]),
                      c / hz / (ms / 1000), r / 1024 }' "$tickfile"
-}
-
-median_of() { # column: the median of that column of the lines on stdin
-    awk -v k="$1" '{ print $k }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 game_runs=()

@@ -36,8 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 hz=$(getconf CLK_TCK)
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+. "$here/measure.sh"
 
 echo "making a Wine prefix..."
 "$wine" wineboot --init >"$scratch/boot.log" 2>&1 </dev/null
@@ -108,10 +107,6 @@ measure() {
     awk -v t="$ticks" -v ms=$((end - begin - 1000)) -v hz="$hz" \
         -v c=$((cpu_after - cpu_before + server_after - server_before)) \
         'BEGIN { printf "%.1f %.3f\n", t * 1000 / ms, (c / hz) / (ms / 1000) }'
-}
-
-median_of() { # column
-    awk -v k="$1" '{ print $k }' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
 
 : >"$scratch/native.runs"

@@ -198,7 +198,13 @@ if [ -z "$win" ]; then
     exit 1
 fi
 pass "the window appeared"
-sleep 1 # some music
+# The music, listened for as long as the game lives (a minute at the most,
+# against a hang), then the close.
+for _ in $(seq 600); do
+    [ "$("$sound_tool" peak "$scratch/music.raw" 2>/dev/null || echo 0)" -gt 1000 ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
 "$screen_tool" close "$win"
 status=
 for _ in $(seq 100); do

@@ -46,6 +46,27 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# build_beside DIR: builds DIR in the background, its output kept in
+# DIR/build.log; built_beside waits for it, prints that output, and stops the
+# script if the build failed.
+beside=
+build_beside() {
+    beside=$1
+    cmake --build "$beside" -j "$jobs" >"$beside/build.log" 2>&1 &
+    beside_pid=$!
+}
+built_beside() {
+    local status=0
+    wait "$beside_pid" || status=$?
+    cat "$beside/build.log"
+    if [ "$status" -ne 0 ]; then
+        echo "$0: the build of $beside failed" >&2
+        exit "$status"
+    fi
+    beside=
+}
+trap '[ -z "$beside" ] || kill "$beside_pid" 2>/dev/null' EXIT
+
 case "$mode" in
 play)
     install_missing "${play_packages[@]}"
@@ -79,19 +100,22 @@ test)
     CXX=g++ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
         -DCMAKE_INSTALL_PREFIX=/usr
     cmake --build build/test -j "$jobs"
-    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
-    # Cross-built for Windows, its tests under Wine.
+    # Cross-built for Windows while the shipped build's tests run (they mostly
+    # wait for the game), then its tests under Wine.
     cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
-    cmake --build build/windows-test -j "$jobs"
-    ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
-    # Built for the browser, its tests in Debian's chromium, driven by
-    # puppeteer-core as the lockfile pins it (it downloads no browser).
-    # (A machine whose node came from elsewhere has its own npm: Debian's would
-    # fight it.)
+    build_beside build/windows-test
+    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
+    built_beside
+    # Built for the browser while the Windows tests run (Wine waits for the
+    # game too), then its tests in Debian's chromium, driven by puppeteer-core
+    # as the lockfile pins it (it downloads no browser). (A machine whose node
+    # came from elsewhere has its own npm: Debian's would fight it.)
     command -v npm >/dev/null || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund)
     emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
-    cmake --build build/web-test -j "$jobs"
+    build_beside build/web-test
+    ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
+    built_beside
     ctest --test-dir build/web-test --output-on-failure -j "$jobs"
     ;;
 windows)
