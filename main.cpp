@@ -5,6 +5,7 @@
 #include "draw/frame.h"
 #include "platform/sound.h"
 #include "platform/start_minimised.h"
+#include "platform/window_identity.h"
 #include "race/controls.h"
 #include "race/tick.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(900, 400);
     glutCreateWindow("Trafvex");
+    platform::identifyTheWindow();
     if (iconic) {
         platform::minimiseBeforeTheFirstFrame();
     }

@@ -198,6 +198,10 @@ if [ -z "$win" ]; then
     exit 1
 fi
 pass "the window appeared"
+# The desktop ties the running game to its entry by the window's class.
+class=$(xprop -id "$win" WM_CLASS 2>/dev/null | sed -n 's/.*", "\(.*\)"$/\1/p')
+check "the desktop entry names the window's class ($class)" \
+    grep -qx -e "StartupWMClass=${class:-none}" "$desktop_file"
 # The music, listened for as long as the game lives (a minute at the most,
 # against a hang), then the close.
 for _ in $(seq 600); do

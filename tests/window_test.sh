@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real binary in a real window: its title, place and size, the static
-# scene on screen, the music, the close button, and a start without sounds.
+# The real binary in a real window: its title, place and size, its class,
+# process and icon, the static scene on screen, the music, the close button,
+# and a start without sounds.
 #
 #   window_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
@@ -16,6 +17,12 @@ expect_equal "left" "$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")"
 expect_equal "top" "$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")" 100
 expect_equal "width" "$(awk '/Width:/ {print $2}' <<<"$geometry")" 900
 expect_equal "height" "$(awk '/Height:/ {print $2}' <<<"$geometry")" 400
+# What a desktop ties the window to the game by: its class (the desktop
+# entry's StartupWMClass), its process and its icon, in the sizes desktops use.
+expect_equal "class" "$(xprop -id "$win" WM_CLASS)" 'WM_CLASS(STRING) = "trafvex", "Trafvex"'
+expect_equal "process" "$(xprop -id "$win" _NET_WM_PID)" "_NET_WM_PID(CARDINAL) = $pid"
+icons=$(xprop -id "$win" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+expect_equal "icon pictures" "$icons" "Icon (16 x 16) Icon (24 x 24) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) Icon (128 x 128) "
 
 # scene x y colour what
 while read -r x y r g b what; do

@@ -18,11 +18,11 @@ mode=${1:-}
 [ $# -gt 0 ] && shift
 
 play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-    libsdl2-mixer-dev)
+    libsdl2-mixer-dev librsvg2-bin icoutils)
 test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
     libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-utils
     dpkg-dev file desktop-file-utils appstream man-db twm lintian)
-windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix)
+windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutils)
 test_packages+=("${windows_packages[@]}" wine wine64)
 # emscripten with its prebuilt system libraries (its cache is used as shipped)
 web_packages=(g++ make cmake emscripten)

@@ -3,6 +3,7 @@
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(GLUT REQUIRED)
+find_package(X11 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
@@ -22,3 +23,20 @@ target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
 add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 target_link_libraries(platform_start_minimised PRIVATE platform_sleep GLUT::GLUT)
 target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
+
+# The window's class, process id and icon; the icon's pictures are made from
+# the game's icon at build time (cmake/icon.cmake, tools/icon_source), up to
+# 128 pixels a side.
+include(${PROJECT_SOURCE_DIR}/cmake/icon.cmake)
+set(window_icon_source ${PROJECT_BINARY_DIR}/icon/window_icon.cpp)
+add_custom_command(
+    OUTPUT ${window_icon_source}
+    COMMAND icon_source ${TRAFVEX_ICO} 128 ${window_icon_source}
+    DEPENDS icon_source ${TRAFVEX_ICO}
+    VERBATIM)
+add_library(platform_window_identity STATIC ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
+                                            ${window_icon_source})
+target_include_directories(platform_window_identity PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_definitions(platform_window_identity PRIVATE
+                           TRAFVEX_WINDOW_NAME="trafvex" TRAFVEX_WINDOW_CLASS="${TRAFVEX_WINDOW_CLASS}")
+target_link_libraries(platform_window_identity PRIVATE OpenGL::GLX X11::X11)

@@ -59,4 +59,7 @@ target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
 add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
 
+add_library(platform_window_identity STATIC ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp)
+target_include_directories(platform_window_identity PUBLIC ${PROJECT_SOURCE_DIR})
+
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)

@@ -15,4 +15,15 @@ target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
 add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
 
+# The window's identity is the program's: its resources (the icon as
+# GLUT_ICON, and the version), linked in as objects so that none is dropped.
+enable_language(RC)
+include(${PROJECT_SOURCE_DIR}/cmake/icon.cmake)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/trafvex.rc.in ${PROJECT_BINARY_DIR}/trafvex.rc @ONLY)
+add_library(platform_window_identity OBJECT ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
+                                            ${PROJECT_BINARY_DIR}/trafvex.rc)
+target_include_directories(platform_window_identity PUBLIC ${PROJECT_SOURCE_DIR})
+add_dependencies(platform_window_identity icon)
+set_source_files_properties(${PROJECT_BINARY_DIR}/trafvex.rc PROPERTIES OBJECT_DEPENDS ${TRAFVEX_ICO})
+
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)

@@ -66,8 +66,8 @@ shown_at() { seen_at wait "$@"; }
 # anything; thaw lets the game go on.
 stopped_at() { seen_at "$stop_how" "$@"; }
 # A game under Wine keeps its thread where it cannot be watched from here, so
-# its tests stop it as soon as the colour shows (screen_tool freeze) instead.
-stop_how=${stop_how:-hold}
+# its tests set stop_how=freeze: stop it as soon as the colour shows.
+stop_how=hold
 
 seen_at() { # wait|hold|freeze X Y "R G B" WHAT
     local how=$1

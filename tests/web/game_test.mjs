@@ -58,6 +58,13 @@ run(async () => {
         return !play.disabled && play.textContent === 'Play';
     });
     ok('the page offers "Play"');
+    const icon = await page.page.evaluate(async () => {
+        const link = document.querySelector('link[rel="icon"]');
+        if (!link) return null;
+        const answer = await fetch(link.href);
+        return {status: answer.status, picture: (await answer.text()).includes('<svg')};
+    });
+    equal('the page\'s icon', JSON.stringify(icon), JSON.stringify({status: 200, picture: true}));
     const box = await page.canvasBox();
     const at = (x, y) => [box.x + x * box.width / 900, box.y + y * box.height / 400];
     const outside = [box.x + 450, box.y + box.height + 80];

@@ -444,7 +444,8 @@ function pageLibrary(config) {
 }
 
 // A fresh page of the site, with the recorders in, the window size set, and
-// every page error, console error and failed request collected.
+// every page error, console error and failed request (a refused one, or one
+// answered with an error status) collected.
 export async function openPage(browser, url, sounds) {
     const page = await browser.newPage();
     const problems = [];
@@ -456,6 +457,9 @@ export async function openPage(browser, url, sounds) {
     });
     page.on('requestfailed', (request) => {
         problems.push(`request failed: ${request.url()} (${request.failure()?.errorText})`);
+    });
+    page.on('response', (response) => {
+        if (response.status() >= 400) problems.push(`request failed: ${response.url()} (${response.status()})`);
     });
     page.on('error', (error) => problems.push(`the page crashed: ${error.message}`));
     await page.setViewport({width: 1000, height: 700});

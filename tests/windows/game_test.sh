@@ -24,8 +24,8 @@ make_sounds=$3
 rand_sequence=$4
 made_prefix=$5
 here=$(cd "$(dirname "$0")" && pwd)
-stop_how=freeze
 . "$here/../harness/game_harness.sh" "$1" "$2" # $game, $tools
+stop_how=freeze
 
 # The game runs in a copy of the prefix, with a Wine server of its own that
 # knows this test's X display from its first window on. (Wine keeps one
@@ -135,6 +135,17 @@ thaw
 look_when_stopped 450 100 "$grey" "the road"
 thaw
 expect_equal "the window's size" "$WIDTH x $HEIGHT" "900 x 400"
+# The window's icon, as Wine hands it to X from the program's resources: the
+# 32-pixel picture of the icon the build drew (beside the program, in icon/).
+# (Of the pictures up to 32 pixels, 16, 24 and 32, the last.)
+ours=$("$tools/icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | cut -d, -f$((2 + 16 * 16 + 2 + 24 * 24 + 1))- | sed "s/^ //")
+theirs=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON(CARDINAL) = //p' |
+    cut -d, -f1-$((2 + 32 * 32)))
+if [ -n "$ours" ] && [ "$theirs" = "$ours" ]; then
+    pass "the window's icon is the game's"
+else
+    fail "the window's icon is not the game's 32-pixel picture: $(cut -c1-80 <<<"$theirs")"
+fi
 if [ "$X" -ge 100 ] && [ "$X" -lt 140 ] && [ "$Y" -ge 100 ] && [ "$Y" -lt 140 ]; then
     pass "the window's frame at (100, 100): its drawing area at ($X, $Y)"
 else
