@@ -7,8 +7,10 @@ include(ExternalProject)
 # max macros over the standard library's.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 
-# Everything from the compiler's runtime goes into the program itself.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# Everything from the compiler's runtime goes into the program itself. The
+# linker stamps no time of its own into the program, so that two builds of
+# one commit are the same bytes.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp)
 
 # freeglut 3.4.0 from Debian's source package, built with the program as a
 # static library. Its headers stand where a system's would, for every file.

@@ -11,6 +11,9 @@
 #                                           build/windows/trafvex-VERSION-win64.zip
 #   tools/setup.sh web                      build the web page, build/web/site/, and
 #                                           build/web/trafvex-VERSION-web.zip
+#   tools/setup.sh release                  make the three downloads of this commit, the
+#                                           same bytes wherever they are made, with
+#                                           SHA256SUMS, in build/release/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,11 +25,15 @@ play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-m
 test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
     libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-utils
     dpkg-dev file desktop-file-utils appstream man-db twm lintian)
-windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutils)
+windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutils zip)
 test_packages+=("${windows_packages[@]}" wine wine64)
 # emscripten with its prebuilt system libraries (its cache is used as shipped)
-web_packages=(g++ make cmake emscripten)
+web_packages=(g++ make cmake emscripten zip)
 test_packages+=("${web_packages[@]}" chromium)
+# the three downloads, built from this commit (tools/release.sh), and the tool
+# that says how two of them differ
+release_packages=("${play_packages[@]}" dpkg-dev file "${windows_packages[@]}" "${web_packages[@]}")
+test_packages+=(diffoscope)
 
 install_missing() {
     local missing=() package
@@ -70,11 +77,11 @@ trap '[ -z "$beside" ] || kill "$beside_pid" 2>/dev/null' EXIT
 case "$mode" in
 play)
     install_missing "${play_packages[@]}"
-    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    cmake -S . -B build/play -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DTRAFVEX_BENCHMARKS=OFF
-    cmake --build build/release -j "$jobs"
+    cmake --build build/play -j "$jobs"
     # The game finds its sounds in the folder it starts in.
-    cd build/release
+    cd build/play
     exec ./trafvex "$@"
     ;;
 test)
@@ -91,7 +98,7 @@ test)
     # package test installs the system's copy, so it runs once, below).
     CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
-    ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$'
+    ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
     # Arbitrary bytes as a sound file, for about two minutes.
     TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
     # The build that ships, as the Debian package that a test makes and
@@ -104,7 +111,7 @@ test)
     # wait for the game), then its tests under Wine.
     cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
     build_beside build/windows-test
-    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE scenario
+    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE 'scenario|release'
     built_beside
     # Built for the browser while the Windows tests run (Wine waits for the
     # game too), then its tests in Debian's chromium, driven by puppeteer-core
@@ -117,6 +124,13 @@ test)
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
     built_beside
     ctest --test-dir build/web-test --output-on-failure -j "$jobs"
+    # The three downloads made twice, from two copies of the source, and
+    # compared byte for byte.
+    ctest --test-dir build/test --output-on-failure -L release
+    ;;
+release)
+    install_missing "${release_packages[@]}"
+    tools/release.sh build/release
     ;;
 windows)
     install_missing "${windows_packages[@]}"
@@ -132,7 +146,7 @@ web)
     ls -d build/web/site build/web/trafvex-*-web.zip
     ;;
 *)
-    echo "usage: $0 play [TOOLKIT OPTIONS] | test | windows | web" >&2
+    echo "usage: $0 play [TOOLKIT OPTIONS] | test | windows | web | release" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes the three downloads of this source tree's commit in OUT (default
+# build/release), with SHA256SUMS beside them:
+#
+#   trafvex_VERSION_amd64.deb      the Debian package
+#   trafvex-VERSION-win64.zip      the Windows program, its sounds and texts
+#   trafvex-VERSION-web.zip        the web page and everything it loads
+#
+#   tools/release.sh [OUT]
+#
+# Each is the same bytes however often, wherever and whenever it is made from
+# the same commit on a machine with the same Debian packages: every time in it
+# is the commit's (SOURCE_DATE_EPOCH, from git where it is not set), every
+# archive's entries come in a fixed order, and no path of the build is kept.
+# Builds in OUT/work/; needs the packages `tools/setup.sh release` installs.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mkdir -p "${1:-$source_dir/build/release}" && cd "${1:-$source_dir/build/release}" && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
+work=$out/work
+version=$(sed -n 's/^project(trafvex VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
+
+cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DTRAFVEX_BENCHMARKS=OFF
+cmake --build "$work/linux" -j "$jobs"
+(cd "$work/linux" && cpack -G DEB)
+cmake -S "$source_dir" -B "$work/windows" --toolchain "$source_dir/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build "$work/windows" -j "$jobs" --target zip
+emcmake cmake -S "$source_dir" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+cmake --build "$work/web" -j "$jobs" --target zip
+
+downloads=("trafvex_${version}_amd64.deb" "trafvex-$version-win64.zip" "trafvex-$version-web.zip")
+cp "$work/linux/${downloads[0]}" "$work/windows/${downloads[1]}" "$work/web/${downloads[2]}" "$out/"
+(cd "$out" && sha256sum "${downloads[@]}" >SHA256SUMS)
+echo "made in $out:"
+(cd "$out" && cat SHA256SUMS)
