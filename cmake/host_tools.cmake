@@ -1,7 +1,7 @@
 # Programs a cross build runs on the machine that builds it, built with that
 # machine's own compiler: the sound synthesiser (for the sounds beside the
-# program) and, for the tests, the programs that drive and watch the game. Included by the back-ends that
-# cross-build (platform/windows, platform/web).
+# program) and, for the tests, the programs that drive and watch the game.
+# Included by the back-ends that cross-build (platform/windows, platform/web).
 include(ExternalProject)
 set(HOST_TOOLS_DIR ${PROJECT_BINARY_DIR}/host_tools)
 set(host_test_tools ON)

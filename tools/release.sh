@@ -22,7 +22,6 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 work=$out/work
-version=$(sed -n 's/^project(trafvex VERSION \([0-9.]*\) .*/\1/p' "$source_dir/CMakeLists.txt")
 
 cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DTRAFVEX_BENCHMARKS=OFF
@@ -34,8 +33,9 @@ cmake --build "$work/windows" -j "$jobs" --target zip
 emcmake cmake -S "$source_dir" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build "$work/web" -j "$jobs" --target zip
 
-downloads=("trafvex_${version}_amd64.deb" "trafvex-$version-win64.zip" "trafvex-$version-web.zip")
-cp "$work/linux/${downloads[0]}" "$work/windows/${downloads[1]}" "$work/web/${downloads[2]}" "$out/"
-(cd "$out" && sha256sum "${downloads[@]}" >SHA256SUMS)
+# Each build makes its one download, named with the project's version.
+downloads=("$work"/linux/trafvex_*_amd64.deb "$work"/windows/trafvex-*-win64.zip "$work"/web/trafvex-*-web.zip)
+cp "${downloads[@]}" "$out/"
+(cd "$out" && sha256sum "${downloads[@]##*/}" >SHA256SUMS)
 echo "made in $out:"
 (cd "$out" && cat SHA256SUMS)

@@ -280,10 +280,11 @@ tones_heard() {
 # deal_lanes [COMMAND...]: the lanes of the first 40 opponents, as the C
 # library's unseeded generator deals them to the game (0 is the top lane),
 # printed one a line by COMMAND (by default tests/tools/rand_sequence 40,
-# built with this machine's C library, the game's), in the array $lanes. Then the steering that loses the
-# game soonest: holding the left mouse button keeps the car in the top lane
-# and the right one takes it to the bottom lane, so whichever of the two sees
-# three opponents first is held, with $button, and $lane says which.
+# built with this machine's C library, the game's), in the array $lanes. Then
+# the steering that loses the game soonest: holding the left mouse button
+# keeps the car in the top lane and the right one takes it to the bottom lane,
+# so whichever of the two sees three opponents first is held, with $button,
+# and $lane says which.
 deal_lanes() {
     [ $# -gt 0 ] || set -- "$tools/rand_sequence" 40
     mapfile -t lanes < <("$@" 2>"$scratch/lanes.err" </dev/null | tr -d '\r')

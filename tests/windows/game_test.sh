@@ -136,9 +136,10 @@ look_when_stopped 450 100 "$grey" "the road"
 thaw
 expect_equal "the window's size" "$WIDTH x $HEIGHT" "900 x 400"
 # The window's icon, as Wine hands it to X from the program's resources: the
-# 32-pixel picture of the icon the build drew (beside the program, in icon/).
-# (Of the pictures up to 32 pixels, 16, 24 and 32, the last.)
-ours=$("$tools/icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | cut -d, -f$((2 + 16 * 16 + 2 + 24 * 24 + 1))- | sed "s/^ //")
+# 32-pixel picture of the icon the build drew (beside the program, in icon/),
+# the last of the pictures up to 32 pixels a side.
+ours=$("$tools/icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | tr -d ' ' | tr , '\n' |
+    tail -n $((2 + 32 * 32)) | paste -sd, | sed 's/,/, /g')
 theirs=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON(CARDINAL) = //p' |
     cut -d, -f1-$((2 + 32 * 32)))
 if [ -n "$ours" ] && [ "$theirs" = "$ours" ]; then
