@@ -105,7 +105,7 @@ while read -r how signal moment <&3; do
         fail "the game did not start in the terminal: $(cat "$scratch/terminal.out")"
         finish
     fi
-    session=$pid
+    group=$pid # script makes it the leader of a session, and so of a group
     reach "$moment"
     case $how in
     Ctrl+C) printf '\003' >&7 ;; # typed at the terminal
@@ -116,7 +116,7 @@ while read -r how signal moment <&3; do
     # hundreds.
     ended_by_tick $((at + 20)) "$term"
     expect_equal "the terminal's report" "$status" $((128 + $(kill -l "$signal")))
-    nothing_left # the game included: it led its session
+    nothing_left # the game included: it led its group
     term=
 done 3<<'TABLE'
 Ctrl+C  INT  race

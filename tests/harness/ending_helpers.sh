@@ -29,18 +29,18 @@ ended_by_tick() {
     fi
 }
 
-# session_left: the processes of the game's session, in $left.
-session_left() {
-    local stat line sid
+# group_left: the processes of the game's process group, in $left.
+group_left() {
+    local stat line id
     left=()
     for stat in /proc/[0-9]*/stat; do
         read -r line 2>/dev/null <"$stat" || continue
-        read -r _ _ _ sid _ <<<"${line##*) }" # state, parent, group, session
-        [ "$sid" = "$session" ] && left+=("${stat//[^0-9]/}")
+        read -r _ _ id _ <<<"${line##*) }" # state, parent, group
+        [ "$id" = "$group" ] && left+=("${stat//[^0-9]/}")
     done
 }
 
-# nothing_left: no process of the game's session outlives it, the game
+# nothing_left: no process of the game's process group outlives it, the game
 # included. A helper that ends with the game may take a moment to go (clang's
 # sanitizers start a symbolizer at exit, to match the leak suppressions): what
 # is left is waited for, 300 looks at the most (half a minute and more), as a
@@ -48,12 +48,12 @@ session_left() {
 nothing_left() {
     local i left
     for ((i = 0; i < 300; i++)); do
-        session_left
+        group_left
         [ ${#left[@]} -eq 0 ] && break
         sleep 0.1
     done
     if [ ${#left[@]} -eq 0 ]; then
-        pass "no process of the game's session left"
+        pass "no process of the game's process group left"
     else
         fail "left running: $(ps -o pid=,comm= -p "$(IFS=,; echo "${left[*]}")" | tr '\n' ' ')"
         kill -KILL "${left[@]}" 2>/dev/null

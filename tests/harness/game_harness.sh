@@ -113,17 +113,24 @@ game_env() {
 }
 
 # launch DIR NAME [OPTION...]: starts the game in DIR with the options and
-# $launch_env, its errors in $scratch/NAME.err, in a session of its own:
-# anything it might leave running keeps that session id after the game itself
-# is gone, for nothing_left. Its process id in $pid and $session.
+# $launch_env, its errors in $scratch/NAME.err, as the leader of a process
+# group of its own: anything it might leave running keeps that group id after
+# the game itself is gone, for nothing_left. Its process id in $pid and $group.
+#
+# The group stays in this script's session. A session is also a scheduling
+# group of the kernel's own (an autogroup), and a game in a session apart from
+# a busy one was seen runnable yet unserved for seconds to minutes at a time
+# beside two busy loops and the tools that watch the window; in this session
+# it is scheduled as one more of the test's threads, as the loops are.
 launch() {
     local dir=$1 name=$2
     shift 2
     game_env "$name"
-    (cd "$dir" && exec env "${launch_env[@]}" "${game_environment[@]}" setsid "$game" "$@") \
+    (cd "$dir" && exec env "${launch_env[@]}" "${game_environment[@]}" \
+        perl -e 'setpgrp(0, 0); exec {$ARGV[0]} @ARGV or die "$ARGV[0]: $!\n"' "$game" "$@") \
         2>"$scratch/$name.err" &
     pid=$!
-    session=$pid
+    group=$pid
 }
 
 # start_game DIR NAME [X Y "R G B" WHAT]: launches the game with $game_args
