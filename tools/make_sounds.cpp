@@ -1,7 +1,9 @@
 // Synthesises the game's own sounds as 16-bit PCM WAV files.
 //
 //   make_sounds DIR                     song2.wav, car_crash.wav, gameover.wav in DIR
-//   make_sounds --tone HZ SECONDS FILE  one sine tone (for tests that listen)
+//   make_sounds --tone HZ SECONDS FILE [LEAD_HZ]
+//                                       one sine tone (for tests that listen), its first
+//                                       0.12 s at LEAD_HZ if given
 //   make_sounds --header CODE CHANNELS RATE CLAIMED BYTES FILE
 //                                       a WAV header for 16-bit samples in format CODE
 //                                       (1 is PCM) claiming CLAIMED bytes of samples,
@@ -146,10 +148,16 @@ Samples gameOverSound() {
     return mix;
 }
 
-Samples tone(double hz, double seconds) {
+// A sine at half of full scale; with a lead-in, its first 0.12 s (six of a
+// listener's 20 ms windows) are at `leadHz`, so that every start of the sound
+// shows in a recording as that pitch, with or without silence before it.
+Samples tone(double hz, double seconds, double leadHz = 0) {
+    const size_t lead = leadHz > 0 ? static_cast<size_t>(0.12 * rate) : 0;
     Samples mix(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < mix.size(); ++i) {
-        mix[i] = 0.5f * static_cast<float>(std::sin(2 * pi * hz * static_cast<double>(i) / rate));
+        const double pitch = i < lead ? leadHz : hz;
+        mix[i] =
+            0.5f * static_cast<float>(std::sin(2 * pi * pitch * static_cast<double>(i) / rate));
     }
     return mix;
 }
@@ -157,8 +165,9 @@ Samples tone(double hz, double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--tone") {
-        return writeWav(argv[4], tone(std::atof(argv[2]), std::atof(argv[3]))) ? 0 : 1;
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--tone") {
+        const double leadHz = argc == 6 ? std::atof(argv[5]) : 0;
+        return writeWav(argv[4], tone(std::atof(argv[2]), std::atof(argv[3]), leadHz)) ? 0 : 1;
     }
     if (argc == 8 && std::string(argv[1]) == "--header") {
         const auto number = [&](int i) { return std::strtoull(argv[i], nullptr, 10); };
@@ -168,7 +177,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 2) {
         std::fprintf(stderr,
-                     "usage: %s DIR | --tone HZ SECONDS FILE"
+                     "usage: %s DIR | --tone HZ SECONDS FILE [LEAD_HZ]"
                      " | --header CODE CHANNELS RATE CLAIMED BYTES FILE\n",
                      argv[0]);
         return 2;

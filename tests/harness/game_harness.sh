@@ -260,7 +260,12 @@ dash_starts() { echo $(runs row 127 $yellow | tr " " "\n" | cut -d- -f1); }
 
 # The test tones of distinct pitches that the tests put in place of the
 # game's sounds: each file's letter as heard, its pitch (Hz) and its length (s).
+# Each begins with a lead-in at a pitch that is none of theirs (lead_hz), by
+# which a start is heard as a start: a recording is written at the pace its writer gets the
+# CPU, so the silence between a sound's stop and its restart can shrink to
+# nothing on a busy machine, and a silence tells nothing.
 tone_table=("song2.wav M 440 60" "car_crash.wav C 1000 0.5" "gameover.wav G 1500 1.5")
+lead_hz=2500
 
 # tones_in DIR [NAME]: the three test tones as the game's files in DIR, but
 # for NAME (needs $make_sounds).
@@ -269,19 +274,19 @@ tones_in() {
     mkdir -p "$1"
     for entry in "${tone_table[@]}"; do
         read -r file letter hz seconds <<<"$entry"
-        [ "$file" = "${2:-}" ] || "$make_sounds" --tone "$hz" "$seconds" "$1/$file"
+        [ "$file" = "${2:-}" ] || "$make_sounds" --tone "$hz" "$seconds" "$1/$file" "$lead_hz"
     done
 }
 
-# tones_heard RECORDING: the test tones heard in a raw recording, in order,
-# one letter each (M the music, C the crash, G the game over).
+# tones_heard RECORDING: the starts of the test tones in a raw recording, in
+# order, one letter each (M the music, C the crash, G the game over).
 tones_heard() {
     local entry file letter hz seconds wanted=()
     for entry in "${tone_table[@]}"; do
         read -r file letter hz seconds <<<"$entry"
         wanted+=("$letter=$hz")
     done
-    "$sound_tool" tones "$1" "${wanted[@]}" | tr -d _
+    "$sound_tool" starts "$1" "$lead_hz" "${wanted[@]}"
 }
 
 # deal_lanes [COMMAND...]: the lanes of the first 40 opponents, as the C
