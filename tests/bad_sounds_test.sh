@@ -9,10 +9,11 @@
 # KIND is one row of the table in make_bad below. The kind stands in turn
 # under each of the three names, the other two being test tones, and each
 # time a whole game is played (holding from the start the button that keeps
-# the car in the lane the third opponent comes soonest in: three collisions). The other two files are first
-# opened at the first crash, long after the start and the first second of the
-# race that the start-up and pace checks look at: those checks, and the
-# control game they are held to, are for song2.wav alone.
+# the car in the lane the third opponent comes soonest in: three
+# collisions). The other two files are first opened at the first crash, long
+# after the start and the first second of the race that the start-up and pace
+# checks look at: those checks, and the control games they are held to, are
+# for song2.wav alone.
 set -u
 make_sounds=$3
 kind=$4
@@ -67,34 +68,40 @@ race_pace() {
     pace=$(($(ticks) - before))
 }
 
+# control_start: the control game, with good files, to its first light and
+# its race: its start in $control_ms and the ticks of its first second of
+# racing in $control_pace; then it is closed.
+control_start() {
+    echo "== the control, with good files"
+    start_measured "$control" control
+    control_ms=$start_ms
+    thaw
+    race_pace
+    control_pace=$pace
+    close_game
+}
+
 # start_and_pace NAME FOLDER: the game started with the bad kind under NAME,
 # its first frame and the pace of its road held to a control game with good
-# files, run just before it, under whatever else the machine is doing: a bad
-# file must not hold the window or the road up. A start that waited for the
-# file would come seconds late, or never, and a road that waited would stand
-# still; a busy machine's scatter stays well within three times the control's
+# files that takes turns with it, so that both see the same load: a bad file
+# must not hold the window or the road up. A start that waited for the file
+# would come seconds late, or never, and a road that waited would stand still;
+# a busy machine's scatter stays well within three times the control's
 # figures (and two seconds more for the start). Leaves the game racing.
 start_and_pace() {
     local name=$1 folder=$2
-    echo "== the control, with good files"
-    start_measured "$control" control
-    local control_ms=$start_ms
-    thaw
-    race_pace
-    local control_pace=$pace
-    close_game
-    # The bounds the bad file's game is held to: its first frame within three
-    # times the control's start and two seconds more, its road at a third of
-    # the control's pace at least.
-    local start_bound=$((3 * control_ms + 2000))
-    local pace_floor=$(((control_pace + 2) / 3))
-
-    echo "== $kind under $name"
-    # A start that the rest of the machine held up is started again (twice at
-    # the most), each time with the bad file made afresh, so that nothing of
-    # it is cached: a start that waits for the file is late every time.
-    local try starts=()
+    # A start that the rest of the machine held up is tried again (twice at
+    # the most), each time after a control of its own and with the bad file
+    # made afresh, so that nothing of it is cached: a start that waits for
+    # the file is late every time.
+    local try start_bound starts=() controls=()
     for try in 1 2 3; do
+        control_start
+        controls+=("$control_ms")
+        # The first frame within three times the control's start and two
+        # seconds more.
+        start_bound=$((3 * control_ms + 2000))
+        echo "== $kind under $name"
         rm -rf "${folder:?}/$name"
         make_bad "$kind" "$folder/$name"
         start_measured "$folder" "${name%.wav}"
@@ -108,13 +115,14 @@ start_and_pace() {
     xdotool mousemove --window "$win" 450 200 mousedown $button
     thaw
     if [ "$start_ms" -le "$start_bound" ]; then
-        pass "the first frame after ${starts[*]} ms, $control_ms ms with good files"
+        pass "the first frame after ${starts[*]} ms, ${controls[*]} ms with good files"
     else
-        fail "the first frame only after ${starts[*]} ms, $control_ms ms with good files"
+        fail "the first frame only after ${starts[*]} ms, ${controls[*]} ms with good files"
     fi
-    # A second in which the rest of the machine took the game's share can
-    # come to any game; a road that waits for the file is slow in every one.
-    local paces=()
+    # The road at a third of the control's pace at least. A second in which
+    # the rest of the machine took the game's share can come to any game; a
+    # road that waits for the file is slow in every one.
+    local pace_floor=$(((control_pace + 2) / 3)) paces=()
     for try in 1 2 3; do
         race_pace || break
         paces+=("$pace")
