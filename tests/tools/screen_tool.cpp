@@ -126,10 +126,15 @@ void settle(Display* display, Window window) {
 
 enum class Then { Watch, Stop, StopWhenIdle };
 
-// Waits for the window, then polls its pixel about every millisecond, so that
+constexpr std::chrono::milliseconds pollEvery{5};
+
+// Waits for the window, then polls its pixel every 5 ms, twice a tick, so that
 // the process is stopped within a frame or two of the colour showing: a
 // screenshot taken then shows that very frame. With no colour expected, any
-// viewable moment will do.
+// viewable moment will do. No faster: a process that wakes more often than
+// the scheduler's time slice (0.7 to 2.8 ms) can keep the CPUs for its own
+// session's busy threads, and a program of another session beside them (a
+// game started in a terminal of its own) then waits for minutes to run.
 int seen(const char* title, int x, int y, const Colour* expected, pid_t pid, Then then) {
     Display* display = openDisplay();
     if (display == nullptr) {
@@ -162,7 +167,7 @@ int seen(const char* title, int x, int y, const Colour* expected, pid_t pid, The
             }
             kill(pid, SIGCONT);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pollEvery);
     }
     XCloseDisplay(display);
     if (expected == nullptr) {
