@@ -91,8 +91,11 @@ test)
     # suite.
     CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
     cmake --build build/clang -j "$jobs"
-    # The tests of the real binary mostly wait for the game, which takes a
-    # fraction of a core, so twice as many run at once as there are cores.
+    # The tests of the real binary mostly wait for the game's pauses, and take
+    # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
+    # for 243 s of CPU on 2 cores beside two busy loops), so two run at once
+    # a core: their games then still ticked 87 to 100 times a second, where
+    # they tick 100.
     test_jobs=$((2 * jobs))
     # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (the
     # package test installs the system's copy, so it runs once, below).
