@@ -15,25 +15,12 @@
 # Only this script holds the lock's descriptor, so the lock goes with it
 # however it ends.
 #
-# The server and the command run in a session of their own, as a display
-# manager starts a desktop: the kernel schedules each session as a group
-# (its autogroups), so what else the caller's session runs beside them, busy
-# loops or builds, is weighed against them as one group, whatever its count
-# of threads. Beside a busy session that also held the tests' X servers and
-# the tools that watch them, a game in a terminal of its own (a session the
-# ending test cannot spare it) was seen runnable yet unserved for minutes.
-# An interrupt or termination of this script is passed on to that session.
+# The server and the command run in a session of their own
+# (tools/in_own_session.sh says why).
 set -u
 read -r _ _ _ _ _ sid _ </proc/$$/stat # pid, name, state, parent, group, session
 if [ "$sid" != $$ ]; then
-    setsid "$0" "$@" & # not a group leader, so setsid makes it a session leader
-    session=$!
-    trap 'pkill -TERM -s "$session"' INT TERM
-    while :; do
-        wait "$session"
-        status=$?
-        kill -0 "$session" 2>/dev/null || exit "$status"
-    done
+    exec "$(dirname "$0")/in_own_session.sh" "$0" "$@"
 fi
 dir=$(mktemp -d)
 xvfb=

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command in a session of its own, as a display manager starts a
+# desktop, and passes an interrupt or termination of this script on to it.
+# Used by tools/with-xvfb.sh and by the browser tests.
+#
+#   tools/in_own_session.sh COMMAND [ARG...]
+#
+# The kernel schedules each session as a group (its autogroups), so what else
+# the caller's session runs beside it, busy loops or builds, is weighed
+# against the command as one group, whatever its count of threads. Beside a
+# busy session that also held the tests' X servers and the tools that watch
+# them, a game in a terminal of its own (a session the ending test cannot
+# spare it) was seen runnable yet unserved for minutes. The command's exit
+# status is passed on.
+set -u
+setsid "$@" & # not a group leader, so setsid makes it a session leader
+session=$!
+trap 'pkill -TERM -s "$session"' INT TERM
+while :; do
+    wait "$session"
+    status=$?
+    kill -0 "$session" 2>/dev/null || exit "$status"
+done
