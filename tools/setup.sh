@@ -53,26 +53,28 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# build_beside DIR: builds DIR in the background, its output kept in
-# DIR/build.log; built_beside waits for it, prints that output, and stops the
-# script if the build failed.
-beside=
-build_beside() {
-    beside=$1
-    cmake --build "$beside" -j "$jobs" >"$beside/build.log" 2>&1 &
+# beside LOG COMMAND...: runs COMMAND in the background, its output kept in
+# LOG; beside_done waits for it, prints that output, and stops the script if
+# it failed. build_beside DIR builds DIR that way, into DIR/build.log.
+beside_log=
+beside() {
+    beside_log=$1
+    shift
+    "$@" >"$beside_log" 2>&1 &
     beside_pid=$!
 }
-built_beside() {
+build_beside() { beside "$1/build.log" cmake --build "$1" -j "$jobs"; }
+beside_done() {
     local status=0
     wait "$beside_pid" || status=$?
-    cat "$beside/build.log"
+    cat "$beside_log"
     if [ "$status" -ne 0 ]; then
-        echo "$0: the build of $beside failed" >&2
+        echo "$0: what ran beside the tests failed (its output is above)" >&2
         exit "$status"
     fi
-    beside=
+    beside_log=
 }
-trap '[ -z "$beside" ] || kill "$beside_pid" 2>/dev/null' EXIT
+trap '[ -z "$beside_log" ] || kill "$beside_pid" 2>/dev/null' EXIT
 
 case "$mode" in
 play)
@@ -87,7 +89,7 @@ play)
 test)
     install_missing "${test_packages[@]}"
     # Both compilers must build it without a warning. clang's build also has
-    # the sound fuzzer (clang's libFuzzer), which runs after the sanitizer
+    # the sound fuzzer (clang's libFuzzer), which runs beside the sanitizer
     # suite.
     CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
     cmake --build build/clang -j "$jobs"
@@ -101,9 +103,11 @@ test)
     # package test installs the system's copy, so it runs once, below).
     CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
+    # Arbitrary bytes as a sound file, for about two minutes, on one core
+    # beside the sanitizer suite, whose tests mostly wait for the game.
+    beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
     ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
-    # Arbitrary bytes as a sound file, for about two minutes.
-    TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
+    beside_done
     # The build that ships, as the Debian package that a test makes and
     # installs under /usr: its logic and drawing tests and its whole games (the
     # scenarios of the real binary ran in the sanitizer build).
@@ -115,7 +119,7 @@ test)
     cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
     build_beside build/windows-test
     ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE 'scenario|release'
-    built_beside
+    beside_done
     # Built for the browser while the Windows tests run (Wine waits for the
     # game too), then its tests in Debian's chromium, driven by puppeteer-core
     # as the lockfile pins it (it downloads no browser). (A machine whose node
@@ -125,7 +129,7 @@ test)
     emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
     build_beside build/web-test
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
-    built_beside
+    beside_done
     ctest --test-dir build/web-test --output-on-failure -j "$jobs"
     # The three downloads made twice, from two copies of the source, and
     # compared byte for byte.
