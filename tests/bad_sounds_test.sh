@@ -9,8 +9,8 @@
 # KIND is one row of the table in make_bad below. The kind stands in turn
 # under each of the three names, the other two being test tones, and each
 # time a whole game is played (holding from the start the button that keeps
-# the car in the lane the third opponent comes soonest in: three
-# collisions). The other two files are first opened at the first crash, long
+# the car in the lane the third opponent comes soonest in, at the top speed:
+# three collisions, soon). The other two files are first opened at the first crash, long
 # after the start and the first second of the race that the start-up and pace
 # checks look at: those checks, and the control games they are held to, are
 # for song2.wav alone.
@@ -49,6 +49,10 @@ make_bad() {
 control=$scratch/control
 tones_in "$control"
 deal_lanes
+
+# to_the_crashes: holds the button that keeps the car in that lane, and
+# raises the speed to the top (the opponents come four times as fast).
+to_the_crashes() { xdotool mousemove --window "$win" 450 200 mousedown $button key Up Up Up; }
 
 # start_measured FOLDER NAME: starts the game in FOLDER as NAME, stopped at its
 # first light, and sets $start_ms to the time from the exec to that light.
@@ -112,7 +116,7 @@ start_and_pace() {
             close_game
         fi
     done
-    xdotool mousemove --window "$win" 450 200 mousedown $button
+    to_the_crashes
     thaw
     if [ "$start_ms" -le "$start_bound" ]; then
         pass "the first frame after ${starts[*]} ms, ${controls[*]} ms with good files"
@@ -148,7 +152,7 @@ play_with_bad() {
         echo "== $kind under $name"
         make_bad "$kind" "$folder/$name"
         start_game "$folder" "${name%.wav}" 400 200 "$red" "the first light"
-        xdotool mousemove --window "$win" 450 200 mousedown $button
+        to_the_crashes
         thaw
         shown_at 450 100 "$grey" "the race"
     fi
