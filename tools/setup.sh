@@ -89,8 +89,7 @@ play)
 test)
     install_missing "${test_packages[@]}"
     # Both compilers must build it without a warning. clang's build also has
-    # the sound fuzzer (clang's libFuzzer), which runs beside the sanitizer
-    # suite.
+    # the sound fuzzer (clang's libFuzzer).
     CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
     cmake --build build/clang -j "$jobs"
     # The tests of the real binary mostly wait for the game's pauses, and take
@@ -103,16 +102,23 @@ test)
     # package test installs the system's copy, so it runs once, below).
     CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     cmake --build build/sanitize -j "$jobs"
-    # Arbitrary bytes as a sound file, for about two minutes, on one core
-    # beside the sanitizer suite, whose tests mostly wait for the game.
-    beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
-    ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
-    beside_done
     # The build that ships, as the Debian package that a test makes and
     # installs under /usr: its logic and drawing tests and its whole games (the
-    # scenarios of the real binary ran in the sanitizer build).
+    # scenarios of the real binary run in the sanitizer build). Configured
+    # now for its release test, which runs beside the sanitizer suite.
     CXX=g++ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
         -DCMAKE_INSTALL_PREFIX=/usr
+    # Beside the sanitizer suite, whose tests mostly wait for the game and
+    # leave most of the machine free: arbitrary bytes as a sound file for
+    # about two minutes, on one core; then the three downloads made twice,
+    # from two copies of the source, and compared byte for byte.
+    fuzz_and_release() {
+        TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
+        ctest --test-dir build/test --output-on-failure -L release
+    }
+    beside build/clang/beside.log fuzz_and_release
+    ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
+    beside_done
     cmake --build build/test -j "$jobs"
     # Cross-built for Windows while the shipped build's tests run (they mostly
     # wait for the game), then its tests under Wine.
@@ -131,9 +137,6 @@ test)
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
     beside_done
     ctest --test-dir build/web-test --output-on-failure -j "$jobs"
-    # The three downloads made twice, from two copies of the source, and
-    # compared byte for byte.
-    ctest --test-dir build/test --output-on-failure -L release
     ;;
 release)
     install_missing "${release_packages[@]}"
