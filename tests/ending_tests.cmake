@@ -3,7 +3,7 @@
 add_test(NAME ending
          COMMAND ${WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/ending_test.sh
                  $<TARGET_FILE:trafvex> ${TOOLS})
-set_tests_properties(ending PROPERTIES TIMEOUT 6000 LABELS scenario)
+set_tests_properties(ending PROPERTIES TIMEOUT 6000 LABELS scenario COST 46)
 
 # Started minimised under a window manager (twm), then restored.
 foreach(case restored ticks lost)
@@ -12,4 +12,4 @@ foreach(case restored ticks lost)
                      $<TARGET_FILE:trafvex> ${TOOLS} ${case})
 endforeach()
 set_tests_properties(ending_iconic_restored ending_iconic_ticks PROPERTIES TIMEOUT 600 LABELS scenario)
-set_tests_properties(ending_iconic_lost PROPERTIES TIMEOUT 900 LABELS scenario)
+set_tests_properties(ending_iconic_lost PROPERTIES TIMEOUT 900 LABELS scenario COST 47)
