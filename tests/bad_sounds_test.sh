@@ -10,10 +10,10 @@
 # under each of the three names, the other two being test tones, and each
 # time a whole game is played (holding from the start the button that keeps
 # the car in the lane the third opponent comes soonest in, at the top speed:
-# three collisions, soon). The other two files are first opened at the first crash, long
-# after the start and the first second of the race that the start-up and pace
-# checks look at: those checks, and the control games they are held to, are
-# for song2.wav alone.
+# three collisions, soon). The other two files are first opened at the first
+# crash, long after the start and the first second of the race that the
+# start-up and pace checks look at: those checks, and the control games they
+# are held to, are for song2.wav alone.
 set -u
 make_sounds=$3
 kind=$4

@@ -261,9 +261,9 @@ dash_starts() { echo $(runs row 127 $yellow | tr " " "\n" | cut -d- -f1); }
 # The test tones of distinct pitches that the tests put in place of the
 # game's sounds: each file's letter as heard, its pitch (Hz) and its length (s).
 # Each begins with a lead-in at a pitch that is none of theirs (lead_hz), by
-# which a start is heard as a start: a recording is written at the pace its writer gets the
-# CPU, so the silence between a sound's stop and its restart can shrink to
-# nothing on a busy machine, and a silence tells nothing.
+# which a start is heard as a start: a recording is written at the pace its
+# writer gets the CPU, so the silence between a sound's stop and its restart
+# can shrink to nothing on a busy machine, and a silence tells nothing.
 tone_table=("song2.wav M 440 60" "car_crash.wav C 1000 0.5" "gameover.wav G 1500 1.5")
 lead_hz=2500
 
