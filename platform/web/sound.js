@@ -9,8 +9,10 @@
 //
 // The page may hand in its audio context (Module.audioContext), made at the
 // player's click so that the browser lets it sound; otherwise one is made
-// here. A context the browser keeps locked is resumed at the player's first
-// press of a key or a button, and what plays by then is heard.
+// here. A browser that gives no context (no Web Audio, or a constructor that
+// throws) leaves every sound silent and the game playing. A context the
+// browser keeps locked is resumed at the player's first press of a key or a
+// button, and what plays by then is heard.
 
 mergeInto(LibraryManager.library, {
     $WebSound__deps: ['$webAtEnd', '$FS'],
@@ -25,7 +27,12 @@ mergeInto(LibraryManager.library, {
             var S = WebSound;
             if (S.context) return S.context;
             var Context = typeof AudioContext !== 'undefined' ? AudioContext : null;
-            S.context = Module['audioContext'] || (Context ? new Context() : null);
+            S.context = Module['audioContext'] || null;
+            try {
+                if (!S.context && Context) S.context = new Context();
+            } catch (e) {
+                S.context = null; // a browser that gives no context: silence
+            }
             if (!S.context) return null;
             S.output = S.context.destination;
             FS.readdir('.').forEach(function(name) {

@@ -206,6 +206,9 @@ mergeInto(LibraryManager.library, {
             preserveDrawingBuffer: true
         });
         Module.ctx = gl;
+        // Without a context there is no window, and the program ends here;
+        // the page, told by the abort, says why.
+        if (!gl) abort('the browser gave it no WebGL 2 context to draw with');
         var colour = gl.createRenderbuffer();
         gl.bindRenderbuffer(gl.RENDERBUFFER, colour);
         gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, width, height);
@@ -219,6 +222,20 @@ mergeInto(LibraryManager.library, {
             T.turned(event.data);
         };
         T.startInput();
+        // A context the browser takes away (its GPU reset, or a page that
+        // asks) ends the game: nothing of it would show, and its sounds would
+        // go on. It ends as an abort does. The event comes between two of the
+        // page's tasks, so the game is then asleep, in a wait or a pause, and
+        // never wakes: Asyncify resumes nothing once the program has aborted.
+        // A loss once the game has ended (the page letting the old canvas's
+        // context go) is heard by no one: the game's end removed the listener.
+        T.listen(T.canvas, 'webglcontextlost', function() {
+            try {
+                abort('the WebGL context was lost');
+            } catch (e) {
+                // abort throws to unwind the program, and none of it runs here
+            }
+        });
         Module['toolkit'] = {timers: 0, frames: 0, pauses: 0};
         webAtEnd(T.stopInput);
     },
