@@ -6,7 +6,8 @@
 #   tools/setup.sh test                     build with gcc and clang, run every test,
 #                                           also under the sanitizers, and fuzz the sound layer;
 #                                           then the Windows build and its tests under Wine,
-#                                           and the browser build and its tests in Chromium
+#                                           and the browser build and its tests in
+#                                           Chromium, Firefox and WebKitGTK
 #   tools/setup.sh windows                  build the Windows download,
 #                                           build/windows/trafvex-VERSION-win64.zip
 #   tools/setup.sh web                      build the web page, build/web/site/, and
@@ -29,7 +30,9 @@ windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutil
 test_packages+=("${windows_packages[@]}" wine wine64)
 # emscripten with its prebuilt system libraries (its cache is used as shipped)
 web_packages=(g++ make cmake emscripten zip)
-test_packages+=("${web_packages[@]}" chromium)
+# the browser tests' three engines: Blink, Gecko, and WebKit (webkit2gtk-driver
+# brings WebKitWebDriver, and MiniBrowser with it)
+test_packages+=("${web_packages[@]}" chromium firefox-esr webkit2gtk-driver)
 # the three downloads, built from this commit (tools/release.sh), and the tool
 # that says how two of them differ
 release_packages=("${play_packages[@]}" dpkg-dev file "${windows_packages[@]}" "${web_packages[@]}")
@@ -127,9 +130,10 @@ test)
     ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE 'scenario|release'
     beside_done
     # Built for the browser while the Windows tests run (Wine waits for the
-    # game too), then its tests in Debian's chromium, driven by puppeteer-core
-    # as the lockfile pins it (it downloads no browser). (A machine whose node
-    # came from elsewhere has its own npm: Debian's would fight it.)
+    # game too), then its tests in Chromium, Firefox and WebKitGTK, the first
+    # two driven by puppeteer-core as the lockfile pins it (it downloads no
+    # browser). (A machine whose node came from elsewhere has its own npm:
+    # Debian's would fight it.)
     command -v npm >/dev/null || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund)
     emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON

@@ -3,18 +3,18 @@
 // length. The game starts, races and shows its screens as usual, its other
 // sounds still play in their order, and the page reports no error.
 //
-//   node bad_sound_test.mjs --bad=NAME.wav --site=DIR --sounds=DIR
+//   node bad_sound_test.mjs --engine=ENGINE --bad=NAME.wav --site=DIR --sounds=DIR
 //                           --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS
-//                           --node=NODE --chromium=CHROMIUM
+//                           --node=NODE [the engine's programs]
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, colours, equal, laneToHold, lanes, launch, ok, openPage, options, packedFiles, pausesInAGame,
-    run, screensOf, serve, useFont,
+    check, colours, equal, laneToHold, lanes, ok, openPage, options, packedFiles, pausesInAGame, run,
+    screensOf, start, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green} = colours;
-const given = options(['bad', 'site', 'sounds', 'font', 'lanes', 'node', 'chromium']);
+const given = options(['engine', 'bad', 'site', 'sounds', 'font', 'lanes', 'node']);
 useFont(given.font);
 const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
 
@@ -26,23 +26,22 @@ run(async () => {
     Buffer.alloc(packed.end - packed.start, 'this is no sound, only text. ').copy(data, packed.start);
     console.log(`== a whole game, ${given.bad} (bytes ${packed.start} to ${packed.end}) made unreadable`);
 
-    const server = await serve(given.site, (name) => (name === '/trafvex.data' ? data : null));
-    cleanups.push(server.close);
-    const chromium = await launch(given.chromium);
-    cleanups.push(chromium.close);
-    const page = await openPage(chromium.browser, server.url, given.sounds);
+    const {server, browser} = await start(given, cleanups, {
+        replace: (name) => (name === '/trafvex.data' ? data : null),
+    });
+    const page = await openPage(browser, server);
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
-    await page.page.click('#play');
+    await page.click('#play');
 
     // The car sent to its lane and the opponents to their top speed during
     // the lights, for a short game.
     await page.until('the first light', (T) => T.pausesOf(1).length > 0);
     const box = await page.canvasBox();
-    await page.page.mouse.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
-    await page.page.mouse.down({button: hold.button});
-    for (let i = 0; i < 3; ++i) await page.page.keyboard.press('ArrowUp');
+    await page.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
+    await page.down(hold.button);
+    for (let i = 0; i < 3; ++i) await page.key('ArrowUp');
     const race = await page.look('the race', 1);
     equal('frames - ticks in the race', race.frames - race.ticks, 1);
 
@@ -52,7 +51,7 @@ run(async () => {
                play.textContent === 'Play again';
     });
     ok('the game ended, and the page offers "Play again"');
-    await page.page.mouse.up({button: hold.button});
+    await page.up(hold.button);
 
     const paused = await page.pauses(1);
     equal('the pauses', paused.length, pausesInAGame);
@@ -74,5 +73,5 @@ run(async () => {
     equal(`the sounds in order, ${given.bad} silent`,
           sounds.filter((sound) => sound.kind === 'start').map((sound) => letter[sound.name] || '?').join(''),
           'MCMCMG'.replaceAll(letter[given.bad], ''));
-    page.checkProblems('in the whole run');
+    await page.checkProblems('in the whole run');
 }, cleanups);

@@ -13,16 +13,16 @@
 // kept.
 //
 //   node frames_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
-//        --chromium=CHROMIUM --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
+//        --engine=ENGINE [its programs] --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
 import {execFile, execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {promisify} from 'node:util';
-import {check, Failure, launch, ok, openPage, options, run, serve, useFont} from './harness.mjs';
+import {check, Failure, ok, openPage, options, run, start, useFont} from './harness.mjs';
 import {readXwd, writePng} from './images.mjs';
 
-const given = options(['site', 'sounds', 'font', 'chromium', 'native', 'tools']);
+const given = options(['engine', 'site', 'sounds', 'font', 'native', 'tools']);
 useFont(given.font);
 
 // How the browser's frames may differ from Mesa's, and why.
@@ -105,13 +105,13 @@ async function linuxFrames(scratch) {
 }
 
 async function browserFrames() {
-    const server = await serve(given.site);
-    const chromium = await launch(given.chromium);
+    const cleanups = [];
+    const {server, browser} = await start(given, cleanups);
     try {
-        const page = await openPage(chromium.browser, server.url, given.sounds);
+        const page = await openPage(browser, server);
         await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
         await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
-        await page.page.click('#play');
+        await page.click('#play');
         const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
         const frames = {};
         const paused = await page.pauses(1);
@@ -120,11 +120,10 @@ async function browserFrames() {
         }
         lights.forEach((light, k) => { frames[light.name] = paused[k]; });
         frames['the first race frame'] = await page.picture(id - 1);
-        page.checkProblems('in the browser');
+        await page.checkProblems('in the browser');
         return frames;
     } finally {
-        await chromium.close();
-        await server.close();
+        for (const cleanup of cleanups.reverse()) await cleanup();
     }
 }
 

@@ -1,5 +1,5 @@
-// A whole game in the browser, played with real input (puppeteer's mouse and
-// keyboard are trusted events): the start lights, the race with both mouse
+// A whole game in the browser, played with real input (each engine's own
+// trusted mouse and keyboard events, tests/web/engines): the start lights, the race with both mouse
 // buttons and both arrows, both crash interludes, the game-over screen, the
 // offer to play again and a second game; the sounds in their order at the
 // Web Audio boundary; no page error.
@@ -15,14 +15,14 @@
 // the game is built with), so that the game ends soon.
 //
 //   node game_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
-//                      --lanes=RAND_SEQUENCE.JS --node=NODE --chromium=CHROMIUM
+//                      --lanes=RAND_SEQUENCE.JS --node=NODE --engine=ENGINE [its programs]
 import {
-    check, colours, equal, fail, GameEnded, laneToHold, lanes, launch, ok, openPage, options,
-    pausesInAGame, run, screensOf, serve, useFont,
+    can, check, colours, equal, fail, GameEnded, laneToHold, lanes, ok, openPage, options,
+    pausesInAGame, run, screensOf, start, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green, black, grey} = colours;
-const given = options(['site', 'sounds', 'font', 'lanes', 'node', 'chromium']);
+const given = options(['site', 'sounds', 'font', 'lanes', 'node', 'engine']);
 useFont(given.font);
 
 // Where the car's top edge is after `ticks` ticks of steering down (1) or up
@@ -44,13 +44,8 @@ run(async () => {
     console.log(`lanes dealt: ${sequence.slice(0, 12).join(' ')} ...; ` +
                 `the car ends up holding the ${hold.name} lane`);
 
-    const server = await serve(given.site);
-    cleanups.push(server.close);
-    const chromium = await launch(given.chromium);
-    cleanups.push(chromium.close);
-    const page = await openPage(chromium.browser, server.url, given.sounds);
-    const mouse = page.page.mouse;
-    const keyboard = page.page.keyboard;
+    const {server, browser} = await start(given, cleanups);
+    const page = await openPage(browser, server);
 
     console.log('== the page');
     await page.until('the Play button', () => {
@@ -58,7 +53,7 @@ run(async () => {
         return !play.disabled && play.textContent === 'Play';
     });
     ok('the page offers "Play"');
-    const icon = await page.page.evaluate(async () => {
+    const icon = await page.evaluate(async () => {
         const link = document.querySelector('link[rel="icon"]');
         if (!link) return null;
         const answer = await fetch(link.href);
@@ -71,8 +66,11 @@ run(async () => {
     // The controls: a page taller than the window, which the arrows could
     // scroll, and the browser's own menu for a right click beside the canvas.
     await page.evaluate(() => { document.body.style.minHeight = '3000px'; });
-    await mouse.click(box.x + 450, box.y - 20, {button: 'right'});
+    await page.move(box.x + 450, box.y - 20);
+    await page.down('right');
+    await page.up('right');
     await page.eventsSeen('contextmenu', 1);
+    await page.closeMenu();
 
     const count = {};
     for (const type of ['mousedown', 'mouseup', 'blur', 'focus', 'keydown']) {
@@ -81,12 +79,12 @@ run(async () => {
     const seen = (type) => page.eventsSeen(type, ++count[type]);
     let held = null; // the mouse button the test holds down
     const press = async (button) => {
-        await mouse.down({button});
+        await page.down(button);
         held = button;
         return seen('mousedown');
     };
     const letGo = async () => {
-        await mouse.up({button: held});
+        await page.up(held);
         held = null;
         return seen('mouseup');
     };
@@ -97,10 +95,10 @@ run(async () => {
     const startGame = async () => {
         const n = ++game;
         await page.evaluate((g) => window.__test.snapAtTick(g, 1, `game ${g}: the first race frame`), n);
-        await page.page.click('#play');
+        await page.click('#play');
         await seen('mousedown');
         await seen('mouseup');
-        await mouse.move(...at(450, 200));
+        await page.move(...at(450, 200));
         await page.until(`game ${n}'s first light`, (T, g) => T.pausesOf(g).length > 0, n);
     };
     // After a game: the offer to play again, and (the first time) the arrow
@@ -115,7 +113,7 @@ run(async () => {
         });
         ok(`after game ${game}, the page offers "Play again"`);
         if (++offers === 1) {
-            await keyboard.press('ArrowDown');
+            await page.key('ArrowDown');
             ++count.keydown;
             const scrolled = await page.until('the page scrolled by the arrow', () => scrollY > 0 && scrollY);
             check(scrolled > 0, `with no game running, the arrow scrolls the page (by ${scrolled})`);
@@ -194,7 +192,7 @@ run(async () => {
     await startGame();
     // Pressed during the lights: the game takes them after the lights,
     // before its first tick.
-    await keyboard.press('ArrowUp');
+    await page.key('ArrowUp');
     ++count.keydown;
     const pressed = await press('right');
     equal('ticks run when the key and the button were pressed', (await page.counts()).ticks, 0);
@@ -227,14 +225,14 @@ run(async () => {
 
     // The left button let go of in each of three ways; the opponents slowed
     // to the least meanwhile.
-    await keyboard.press('ArrowDown');
+    await page.key('ArrowDown');
     ++count.keydown;
     const leftStretch = (what, release) => step(() => stretch(what, fromTheEnd(what, 'left', release)));
     await leftStretch('the left button released on the canvas', letGo);
     await leftStretch('the left button released outside the canvas', async () => {
-        await mouse.move(...outside);
+        await page.move(...outside);
         const released = await letGo();
-        await mouse.move(...at(450, 200));
+        await page.move(...at(450, 200));
         return released;
     });
     await leftStretch('the left button held while the page lost the focus', async () => {
@@ -258,7 +256,7 @@ run(async () => {
         console.log(`== to the end, the car holding the ${hold.name} lane, the opponents at top speed`);
         await press(hold.button);
         for (let i = 0; i < 3; ++i) {
-            await keyboard.press('ArrowUp');
+            await page.key('ArrowUp');
             ++count.keydown;
         }
         await offered();
@@ -305,7 +303,7 @@ run(async () => {
         const what = `crash interlude ${k + 1}`;
         // In the interlude's first second the canvas still shows the last
         // race frame flushed: the one before the tick that crashed.
-        check(before.dashTick(before.ticks) === before.ticks - 1 && before.statusLine() !== null &&
+        if (can(given.engine, 'the frame shown until the flush')) check(before.dashTick(before.ticks) === before.ticks - 1 && before.statusLine() !== null &&
               !before.is(401, 198, red),
               `${what}: in its first second the canvas shows the race frame of the tick before the crash`,
               `it shows the dashes of tick ${before.dashTick(before.ticks)} at tick ${before.ticks}, ` +
@@ -359,7 +357,7 @@ run(async () => {
         await page.look('the race at the least speed');
         const shots = [];
         for (const [key] of arrows) {
-            await keyboard.press(key);
+            await page.key(key);
             const {hook} = await seen('keydown');
             shots.push(await page.whileRacing(`the frame after ${key}`,
                                               (T, i) => T.atTick[i].shot !== null && T.atTick[i].shot + 1, hook) - 1);
@@ -385,5 +383,5 @@ run(async () => {
         T.sounds.some((sound) => sound.kind === 'start' && sound.game === 2 && sound.name === 'song2.wav'));
     ok('the second game starts its music');
     if (held) await letGo();
-    page.checkProblems('in the whole run');
+    await page.checkProblems('in the whole run');
 }, cleanups);

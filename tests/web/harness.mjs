@@ -1,5 +1,6 @@
 // What the browser build's tests share: a private web server for the site, a
-// fresh headless Chromium, the page with its recorders, the game's screens
+// fresh browser of the test's engine (tests/web/engines), the page with its
+// recorders (tests/web/recorders.mjs), the game's screens
 // caught in the page itself, and pictures of the canvas read back here.
 //
 // Every wait is for a state of the game or of the page (a colour on the
@@ -8,13 +9,15 @@
 // and the tick count are always taken together, in the page, between two of
 // the game's tasks or inside one of its calls: the game cannot move on
 // between the two.
-import puppeteer from 'puppeteer-core';
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
+import {launch} from './engines/index.mjs';
 import {loadHelvetica18} from './font.mjs';
+import {recordersScript} from './recorders.mjs';
+import {serve} from './server.mjs';
+
+export {packedFiles} from './server.mjs';
 
 // ---------------------------------------------------------------- options
 
@@ -61,9 +64,15 @@ export function check(condition, what, otherwise) {
     return condition;
 }
 
+// JSON with each object's keys in order: engines give them in their own.
+function canonical(value) {
+    return JSON.stringify(value, (key, v) => (v && typeof v === 'object' && !Array.isArray(v)
+        ? Object.fromEntries(Object.keys(v).sort().map((k) => [k, v[k]])) : v));
+}
+
 export function equal(what, actual, expected) {
-    const a = JSON.stringify(actual);
-    const e = JSON.stringify(expected);
+    const a = canonical(actual);
+    const e = canonical(expected);
     return check(a === e, `${what} is ${e}`, `got ${a}`);
 }
 
@@ -86,83 +95,23 @@ export async function run(body, cleanups = []) {
     process.exit(failed === 0 && passed > 0 ? 0 : 1);
 }
 
-// ---------------------------------------------------------------- the server
-
-const types = {
-    '.html': 'text/html; charset=utf-8',
-    '.js': 'text/javascript; charset=utf-8',
-    '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream',
-    '.svg': 'image/svg+xml',
-};
-
-// Serves the folder on a free port of 127.0.0.1 until closed. `replace` may
-// give other bytes for a path ("/trafvex.data"), or null for the file's own.
-export async function serve(folder, replace = () => null) {
-    const server = http.createServer((request, response) => {
-        let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-        if (name.endsWith('/')) name += 'index.html';
-        const file = path.join(folder, path.normalize(name));
-        const send = (bytes) => {
-            response.writeHead(200, {
-                'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                'Content-Length': bytes.length,
-                'Cache-Control': 'no-store',
-            });
-            response.end(bytes);
-        };
-        const replaced = replace(name);
-        if (replaced) {
-            send(replaced);
-            return;
-        }
-        fs.readFile(file, (error, bytes) => {
-            if (error || !file.startsWith(folder)) {
-                response.writeHead(404);
-                response.end();
-            } else {
-                send(bytes);
-            }
-        });
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    return {
-        url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise((resolve) => server.close(resolve)),
-    };
-}
-
-// Where each file lies in the packed file system (trafvex.data), as the
-// loader in trafvex.js has it.
-export function packedFiles(site) {
-    const loader = fs.readFileSync(path.join(site, 'trafvex.js'), 'utf8');
-    const match = loader.match(/"files":(\[[^\]]*\])/);
-    if (!match) throw new Error('trafvex.js names no packed files');
-    return JSON.parse(match[1]);
-}
-
 // ---------------------------------------------------------------- the browser
 
-export async function launch(chromium, extra = []) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'trafvex-chromium-'));
-    const browser = await puppeteer.launch({
-        executablePath: chromium,
-        headless: true,
-        args: [
-            '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-            '--disable-background-networking', '--disable-component-update', '--no-first-run',
-            '--disable-sync', '--disable-smooth-scrolling', `--user-data-dir=${profile}`,
-            ...extra,
-        ],
-        protocolTimeout: 600000,
-    });
-    return {
-        browser,
-        close: async () => {
-            await browser.close();
-            fs.rmSync(profile, {recursive: true, force: true});
-        },
-    };
+// What an engine cannot give a test, by the check's name, with the reason
+// (the README lists them).
+const limits = {
+    webkit: {
+        'the frame shown until the flush': 'once a page has read a WebGL canvas back (drawImage, ' +
+            'createImageBitmap or readPixels), WebKitGTK 2.50 shows what the game has drawn since its ' +
+            'last flush; in a page that reads nothing back, as a player\'s, a crash shows the flushed frame',
+    },
+};
+
+// Whether the engine can give what the check needs; says so when not.
+export function can(engine, check) {
+    const why = limits[engine]?.[check];
+    if (why) console.log(`not in ${engine}: ${check}: ${why}`);
+    return !why;
 }
 
 // The sounds' names by their files' sizes: decodeAudioData gets a file's
@@ -175,298 +124,22 @@ export function soundSizes(folder) {
     return sizes;
 }
 
-// Installed in the page before any of its scripts runs.
-function pageLibrary(config) {
-    const T = {
-        modules: [],  // each game's module object, in the order started
-        shots: [],    // pictures of the canvas: {label, ticks, frames, game, bitmap}
-        atTick: [],   // {game, tick, label}: a picture just before that tick runs
-        sounds: [],   // what the game did at the Web Audio boundary
-        nodes: [],    // the sources started, by the index in their 'start' entry
-        events: [],   // input and focus events: {type, target, button, key, event}
-        taps: new Map(), // an AudioContext: an analyser fed with what reaches its speakers
-    };
-    window.__test = T;
-
-    const canvas = () => document.getElementById('window');
-    T.game = () => T.modules.length;
-    T.counts = () => {
-        const module = T.modules[T.modules.length - 1];
-        const toolkit = module && module.toolkit;
-        return toolkit ? {ticks: toolkit.timers, frames: toolkit.frames} : {ticks: null, frames: null};
-    };
-
-    // A picture of what the canvas holds now, with the counts: the bitmap is
-    // taken at once, read out later.
-    T.snap = (label) => {
-        const shot = {label, game: T.game(), ...T.counts(), bitmap: null};
-        try {
-            shot.bitmap = createImageBitmap(canvas());
-            shot.bitmap.catch(() => {});
-        } catch (error) {
-            shot.error = String(error);
-        }
-        T.shots.push(shot);
-        return T.shots.length - 1;
-    };
-
-    let reader = null;
-    const readerContext = () => {
-        if (!reader) {
-            const scratch = document.createElement('canvas');
-            scratch.width = 900;
-            scratch.height = 400;
-            reader = scratch.getContext('2d', {willReadFrequently: true});
-        }
-        return reader;
-    };
-
-    // The shot's pixels, RGBA from the top row down, in base64.
-    T.pixels = async (id) => {
-        const shot = T.shots[id];
-        const bitmap = await shot.bitmap;
-        const context = readerContext();
-        context.clearRect(0, 0, 900, 400);
-        context.drawImage(bitmap, 0, 0);
-        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
-        let text = '';
-        for (let i = 0; i < data.length; i += 0x8000) {
-            text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-        }
-        return {width: bitmap.width, height: bitmap.height, rgba: btoa(text)};
-    };
-
-    // The canvas's colours at a few pixels now: [[x, y], ...] -> [[r, g, b], ...].
-    T.colours = (points) => {
-        const context = readerContext();
-        const source = canvas();
-        return points.map(([x, y]) => {
-            context.drawImage(source, x, y, 1, 1, 0, 0, 1, 1);
-            const data = context.getImageData(0, 0, 1, 1).data;
-            return [data[0], data[1], data[2]];
-        });
-    };
-    T.near = (a, b) => Math.abs(a[0] - b[0]) <= 6 && Math.abs(a[1] - b[1]) <= 6 &&
-                       Math.abs(a[2] - b[2]) <= 6;
-    // Whether every [x, y, [r, g, b]] shows its colour (null: any but black).
-    T.shows = (points) => {
-        const seen = T.colours(points.map(([x, y]) => [x, y]));
-        return points.every(([, , colour], i) => colour === null ? !T.near(seen[i], [0, 0, 0])
-                                                                 : T.near(seen[i], colour));
-    };
-
-    // Whether the canvas shows the lane dashes as they stand after `tick`
-    // ticks: each column of dashes moves one pixel left a tick and comes back
-    // at 960 once past the left end. Row 127 from x = 100 on holds only road
-    // and dashes during the race.
-    T.dashesAfter = (tick) => {
-        const ends = [300, 600, 900].map((start) => (((start - tick) % 961) + 961) % 961);
-        const context = readerContext();
-        context.drawImage(canvas(), 100, 127, 800, 1, 0, 0, 800, 1);
-        const data = context.getImageData(0, 0, 800, 1).data;
-        for (let i = 0; i < 800; ++i) {
-            const x = 100 + i;
-            const dash = ends.some((end) => x >= end - 60 && x < end);
-            const yellow = data[4 * i] > 200 && data[4 * i + 1] > 200 && data[4 * i + 2] < 60;
-            if (dash !== yellow) return false;
-        }
-        return true;
-    };
-
-    // The top edge of the player's car (x 15 to 95), from column 20 of the
-    // road; null when it does not show.
-    T.carTop = () => {
-        const context = readerContext();
-        context.drawImage(canvas(), 20, 40, 1, 320, 0, 0, 1, 320);
-        const data = context.getImageData(0, 0, 1, 320).data;
-        for (let i = 0; i < 320; ++i) {
-            if (T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], [255, 77, 0])) return 40 + i;
-        }
-        return null;
-    };
-
-    // The game's factory, so that each game's counters can be watched: the
-    // toolkit counts a timer callback (a tick) and a display call just before
-    // making it, so a picture taken then shows what the previous one left,
-    // and a pause as it begins, so a picture taken then shows the pause.
-    let factory;
-    Object.defineProperty(window, 'Trafvex', {
-        configurable: true,
-        get: () => factory,
-        set: (made) => {
-            factory = function (module, ...rest) {
-                T.modules.push(module);
-                watch(module, T.modules.length);
-                return made.call(this, module, ...rest);
-            };
-        },
-    });
-    function watch(module, game) {
-        let toolkit;
-        Object.defineProperty(module, 'toolkit', {
-            configurable: true,
-            enumerable: true,
-            get: () => toolkit,
-            set: (counts) => {
-                toolkit = counts;
-                if (counts === null || typeof counts !== 'object') return; // the runtime copying its options
-                let timers = counts.timers;
-                let frames = counts.frames;
-                Object.defineProperty(counts, 'timers', {
-                    enumerable: true,
-                    get: () => timers,
-                    set: (value) => {
-                        for (const hook of T.atTick) {
-                            if (hook.game === game && hook.tick === value) hook.shot = T.snap(hook.label);
-                        }
-                        timers = value;
-                    },
-                });
-                Object.defineProperty(counts, 'frames', {
-                    enumerable: true,
-                    get: () => frames,
-                    set: (value) => { frames = value; },
-                });
-                let pauses = counts.pauses;
-                Object.defineProperty(counts, 'pauses', {
-                    enumerable: true,
-                    get: () => pauses,
-                    set: (value) => {
-                        pauses = value;
-                        T.pauses.push({game, shot: T.snap(`game ${game}: pause ${value}`)});
-                    },
-                });
-            },
-        });
-    }
-    T.snapAtTick = (game, tick, label) => {
-        T.atTick.push({game, tick, label, shot: null});
-        return T.atTick.length - 1;
-    };
-
-    // Each pause of each game as it began: the picture the canvas holds
-    // throughout it, with the counts.
-    T.pauses = [];
-    T.pausesOf = (game) => T.pauses.filter((pause) => pause.game === game);
-
-    // The sounds, at the Web Audio boundary.
-    const names = new WeakMap(); // AudioBuffer: the file it was decoded from
-    const decode = BaseAudioContext.prototype.decodeAudioData;
-    BaseAudioContext.prototype.decodeAudioData = function (data, ...rest) {
-        const name = config.sizes[data.byteLength] || `${data.byteLength} bytes`;
-        T.sounds.push({kind: 'decode', name, game: T.game(), ...T.counts()});
-        return decode.call(this, data, ...rest).then(
-            (buffer) => {
-                names.set(buffer, name);
-                T.sounds.push({kind: 'decoded', name, game: T.game(), ...T.counts()});
-                return buffer;
-            },
-            (error) => {
-                T.sounds.push({kind: 'undecodable', name, game: T.game(), ...T.counts()});
-                throw error;
-            });
-    };
-    const start = AudioBufferSourceNode.prototype.start;
-    AudioBufferSourceNode.prototype.start = function (...rest) {
-        const entry = {
-            kind: 'start', name: names.get(this.buffer) || 'an unknown buffer', loop: this.loop,
-            state: this.context.state, game: T.game(), ...T.counts(), node: T.nodes.length,
-            playing: T.nodes.filter((node) => node.playing).length,
-        };
-        entry.shot = T.snap(`${entry.name} started`);
-        const node = {source: this, playing: true, name: entry.name};
-        this.addEventListener('ended', () => { node.playing = false; });
-        T.nodes.push(node);
-        T.sounds.push(entry);
-        return start.apply(this, rest);
-    };
-    const stop = AudioBufferSourceNode.prototype.stop;
-    AudioBufferSourceNode.prototype.stop = function (...rest) {
-        const index = T.nodes.findIndex((node) => node.source === this);
-        if (index >= 0) T.nodes[index].playing = false;
-        T.sounds.push({kind: 'stop', node: index, game: T.game(), ...T.counts()});
-        return stop.apply(this, rest);
-    };
-    // Whatever reaches a context's speakers also feeds an analyser.
-    const connect = AudioNode.prototype.connect;
-    AudioNode.prototype.connect = function (target, ...rest) {
-        const result = connect.call(this, target, ...rest);
-        if (target instanceof AudioDestinationNode) {
-            const context = target.context;
-            if (!T.taps.has(context)) {
-                const analyser = context.createAnalyser();
-                analyser.fftSize = 2048;
-                T.taps.set(context, analyser);
-            }
-            connect.call(this, T.taps.get(context));
-        }
-        return result;
-    };
-    // The loudest sample now reaching the speakers of the latest game's
-    // context, 0 to 1.
-    T.loudness = () => {
-        const module = T.modules[T.modules.length - 1];
-        const analyser = module && T.taps.get(module.audioContext);
-        if (!analyser) return 0;
-        const samples = new Float32Array(analyser.fftSize);
-        analyser.getFloatTimeDomainData(samples);
-        return samples.reduce((loudest, sample) => Math.max(loudest, Math.abs(sample)), 0);
-    };
-    T.contextState = () => {
-        const module = T.modules[T.modules.length - 1];
-        return module && module.audioContext ? module.audioContext.state : null;
-    };
-    T.loopedNow = () => T.nodes.filter((node) => node.source.loop).map((node) => node.name);
-
-    // Input and focus, as the page received it; whether a handler prevented
-    // the default is read once the event is over.
-    for (const type of ['mousedown', 'mouseup', 'keydown', 'contextmenu', 'blur', 'focus']) {
-        window.addEventListener(type, (event) => {
-            if (event.target !== window && type === 'blur') return; // an element's own blur
-            if (event.target !== window && type === 'focus') return;
-            const entry = {
-                type, event, game: T.game(), ...T.counts(),
-                running: typeof game !== 'undefined' && game !== null,
-                target: event.target === window ? 'the window'
-                        : event.target.id ? `#${event.target.id}` : event.target.nodeName,
-            };
-            // A key is taken before the next tick, so the frame of the tick
-            // after that one shows what it did.
-            if (type === 'keydown' && entry.running && entry.ticks !== null) {
-                entry.hook = T.snapAtTick(entry.game, entry.ticks + 2, `after ${event.key}`);
-            }
-            T.events.push(entry);
-        }, true);
-    }
-    T.eventList = () => T.events.map(({event, ...rest}) => ({
-        ...rest, button: event.button, key: event.key, prevented: event.defaultPrevented,
-    }));
+// The site served with the test's recorders in its page, and a fresh browser
+// of the test's engine (--engine); both closed by the cleanups. `replace`
+// is the server's (other bytes for a path); `browser`, what the engine's
+// launch takes beside its programs.
+export async function start(given, cleanups, {replace, browser: asked = {}} = {}) {
+    const server = await serve(given.site, {replace, inject: recordersScript({sizes: soundSizes(given.sounds)})});
+    cleanups.push(server.close);
+    const browser = await launch(given.engine, {...given, ...asked});
+    cleanups.push(browser.close);
+    console.log(`== in ${browser.version}`);
+    return {server, browser};
 }
 
-// A fresh page of the site, with the recorders in, the window size set, and
-// every page error, console error and failed request (a refused one, or one
-// answered with an error status) collected.
-export async function openPage(browser, url, sounds) {
-    const page = await browser.newPage();
-    const problems = [];
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    const messages = [];
-    page.on('console', (message) => {
-        messages.push(message.text());
-        if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-    });
-    page.on('requestfailed', (request) => {
-        problems.push(`request failed: ${request.url()} (${request.failure()?.errorText})`);
-    });
-    page.on('response', (response) => {
-        if (response.status() >= 400) problems.push(`request failed: ${response.url()} (${response.status()})`);
-    });
-    page.on('error', (error) => problems.push(`the page crashed: ${error.message}`));
-    await page.setViewport({width: 1000, height: 700});
-    await page.evaluateOnNewDocument(pageLibrary, {sizes: soundSizes(sounds)});
-    const opened = new Page(page, problems, messages);
-    await page.goto(url);
-    return opened;
+// A fresh page of the site in the browser.
+export async function openPage(browser, server) {
+    return new Page(await browser.open(server.url), server);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -666,65 +339,89 @@ export class Picture {
 const guard = Number(process.env.TRAFVEX_GUARD || 180000);
 
 export class Page {
-    constructor(page, problems, messages) {
-        this.page = page;
-        this.problems = problems;
-        this.messages = messages;
+    constructor(driver, server) {
+        this.driver = driver;
+        this.server = server;
     }
 
-    // fn(window.__test, arg) evaluated in the page as no gesture of the
-    // player's: puppeteer's own evaluations count as one, which lets a page
-    // sound.
-    async quiet(fn, arg) {
-        if (!this.session) this.session = await this.page.createCDPSession();
-        const {result, exceptionDetails} = await this.session.send('Runtime.evaluate', {
-            expression: `(${fn})(window.__test, ${JSON.stringify(arg === undefined ? null : arg)})`,
-            returnByValue: true, awaitPromise: true, userGesture: false,
-        });
-        if (exceptionDetails) throw new Error(exceptionDetails.exception?.description || exceptionDetails.text);
-        return result.value;
+    // fn(window.__test, arg) evaluated in the page, as no gesture of the
+    // player's; its value (a promise is waited for).
+    ask(fn, arg) {
+        return this.driver.evaluate(`(${fn})(window.__test, ${JSON.stringify(arg === undefined ? null : arg)})`);
     }
 
-    // The same as until(), asking the page as no gesture: each look is one
-    // evaluation in the page, the game between two of its tasks.
-    async quietUntil(what, fn, arg, timeout = guard) {
-        const end = Date.now() + timeout;
-        for (;;) {
-            const value = await this.quiet(fn, arg);
-            if (value) return value;
-            if (Date.now() > end) throw new Failure(`${what} never came`);
-            await new Promise((resolve) => setTimeout(resolve, 20));
-        }
-    }
-
-    evaluate(fn, ...args) {
-        return this.page.evaluate(fn, ...args);
+    // fn(arg) evaluated in the page, as no gesture of the player's.
+    evaluate(fn, arg) {
+        return this.driver.evaluate(`(${fn})(${JSON.stringify(arg === undefined ? null : arg)})`);
     }
 
     // Waits until fn(window.__test, arg) is truthy in the page, looking every
-    // 20 ms; gives what it returned.
+    // 20 ms (each look one evaluation, the game between two of its tasks);
+    // gives what it returned.
     async until(what, fn, arg, timeout = guard) {
-        try {
-            const handle = await this.page.waitForFunction(
-                `(${fn})(window.__test, ${JSON.stringify(arg === undefined ? null : arg)})`,
-                {polling: 20, timeout});
-            return await handle.jsonValue();
-        } catch (error) {
-            const state = await this.page.evaluate(() => ({
-                ...window.__test.counts(), offer: !document.getElementById('offer').hidden,
-                button: document.getElementById('play').textContent,
-            })).catch(() => ({}));
-            const problems = this.problems.length > 0 ? `; page problems: ${this.problems.join('; ')}` : '';
-            throw new Failure(`${what} never came (${error.message.split('\n')[0]}; ` +
-                              `the page then: ${JSON.stringify(state)}${problems})`);
+        const end = Date.now() + timeout;
+        for (;;) {
+            const value = await this.ask(fn, arg);
+            if (value) return value;
+            if (Date.now() > end) break;
+            await new Promise((resolve) => setTimeout(resolve, 20));
         }
+        const state = await this.evaluate(() => ({
+            ...window.__test.counts(), offer: !document.getElementById('offer').hidden,
+            button: document.getElementById('play').textContent,
+            status: document.getElementById('status').textContent,
+        })).catch(() => ({}));
+        const problems = await this.problems();
+        throw new Failure(`${what} never came in ${timeout} ms (the page then: ${JSON.stringify(state)}` +
+                          `${problems.length > 0 ? `; page problems: ${problems.join('; ')}` : ''})`);
+    }
+
+    // The mouse, in the page's CSS pixels, and the keyboard: the engine's
+    // real input.
+    move(x, y) {
+        return this.driver.move(x, y);
+    }
+
+    down(button) {
+        return this.driver.down(button);
+    }
+
+    up(button) {
+        return this.driver.up(button);
+    }
+
+    key(name) {
+        return this.driver.key(name);
+    }
+
+    closeMenu() {
+        return this.driver.closeMenu();
+    }
+
+    // A left click in the middle of the element.
+    async click(selector) {
+        const box = await this.box(selector);
+        await this.move(box.x + box.width / 2, box.y + box.height / 2);
+        await this.down('left');
+        await this.up('left');
+    }
+
+    // The element's place on the page, in CSS pixels of the viewport.
+    box(selector) {
+        return this.evaluate((s) => {
+            const {x, y, width, height} = document.querySelector(s).getBoundingClientRect();
+            return {x, y, width, height};
+        }, selector);
+    }
+
+    // The canvas's place on the page, for the mouse.
+    canvasBox() {
+        return this.box('#window');
     }
 
     async picture(id) {
-        const {width, height, rgba, label, ticks, frames, game} = await this.page.evaluate(
-            async (shot) => ({...await window.__test.pixels(shot), ...window.__test.shots[shot],
-                              bitmap: undefined}),
-            id);
+        const {width, height, rgba, label, ticks, frames, game} = await this.ask(
+            async (T, shot) => ({...await T.pixels(shot), ...T.shots[shot], bitmap: undefined}), id);
         return new Picture(width, height, Buffer.from(rgba, 'base64'), {label, ticks, frames, game, id});
     }
 
@@ -758,14 +455,14 @@ export class Page {
     // canvas showed throughout each (the lights, the interludes' two halves,
     // the game-over screen).
     async pauses(game) {
-        const ids = await this.page.evaluate((g) => window.__test.pausesOf(g).map((pause) => pause.shot), game);
+        const ids = await this.ask((T, g) => T.pausesOf(g).map((pause) => pause.shot), game);
         const pictures = [];
         for (const id of ids) pictures.push(await this.picture(id));
         return pictures;
     }
 
     counts() {
-        return this.page.evaluate(() => window.__test.counts());
+        return this.ask((T) => T.counts());
     }
 
     async waitTicks(what, tick) {
@@ -773,14 +470,13 @@ export class Page {
     }
 
     sounds() {
-        return this.page.evaluate(() => window.__test.sounds);
+        return this.ask((T) => T.sounds);
     }
 
     events() {
-        return this.page.evaluate(() => window.__test.eventList());
+        return this.ask((T) => T.eventList());
     }
 
-    // Waits until the page has had `count` events of that type in all.
     // Waits until the page has had `count` events of that type in all; the
     // last of them: its target, and the tick count when it came (what it
     // does, the game takes before its next tick).
@@ -793,18 +489,19 @@ export class Page {
         }, {type, count});
     }
 
-    async eventCount(type) {
-        return this.page.evaluate((t) => window.__test.events.filter((e) => e.type === t).length, type);
+    eventCount(type) {
+        return this.ask((T, t) => T.events.filter((e) => e.type === t).length, type);
     }
 
-    // The canvas's place on the page, for the mouse.
-    async canvasBox() {
-        return (await this.page.$('#window')).boundingBox();
+    // The page's problems not yet reported: what the page recorded, what the
+    // engine reported, the requests the server refused.
+    async problems() {
+        const inPage = await this.ask((T) => T.problems.splice(0)).catch((error) => [`the page: ${error.message}`]);
+        return [...inPage, ...this.driver.problems.splice(0), ...this.server.problems.splice(0)];
     }
 
-    // The page's problems so far, each reported once.
-    checkProblems(what) {
-        const found = this.problems.splice(0);
+    async checkProblems(what) {
+        const found = await this.problems();
         check(found.length === 0, `no page error, console error or failed request ${what}`,
               found.slice(0, 5).join('; '));
     }

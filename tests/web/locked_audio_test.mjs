@@ -1,31 +1,35 @@
 // A browser that keeps a page silent until the player's first gesture
-// (Chromium's --autoplay-policy=document-user-activation-required; this
-// Chromium takes the older user-gesture-required as no policy at all): the
-// game started without one (a click made by the page's own script) runs as
-// usual and silently, its music waiting in a suspended audio context; the
-// first real key press lets the context run, and the music that was started
-// then is heard.
+// (`locked` below says how each engine is told to): the game started
+// without one (a click made by the page's own script) runs as usual and
+// silently, its music waiting in a suspended audio context; the first real
+// key press lets the context run, and the music that was started then is
+// heard.
 //
-//   node locked_audio_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
-//                              --node=NODE --chromium=CHROMIUM
-import {check, equal, launch, ok, openPage, options, run, serve, useFont} from './harness.mjs';
+//   node locked_audio_test.mjs --engine=ENGINE --site=DIR --sounds=DIR
+//                              --font=FG_FONT_DATA.C [the engine's programs]
+import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
 
-const given = options(['site', 'sounds', 'font', 'chromium']);
+const given = options(['engine', 'site', 'sounds', 'font']);
 useFont(given.font);
+
+const locked = {
+    // (This Chromium takes the older user-gesture-required as no policy.)
+    chromium: {extraArguments: ['--autoplay-policy=document-user-activation-required']},
+    firefox: {prefs: {'media.autoplay.default': 1, 'media.autoplay.blocking_policy': 0,
+                      'media.autoplay.block-webaudio': true}},
+    webkit: {settings: ['--media-playback-requires-user-gesture=true']},
+};
 
 const cleanups = [];
 run(async () => {
-    const server = await serve(given.site);
-    cleanups.push(server.close);
-    const chromium = await launch(given.chromium, ['--autoplay-policy=document-user-activation-required']);
-    cleanups.push(chromium.close);
-    // Everything the test asks of the page until the first key press is
-    // asked as no gesture of the player's (page.quiet), the click included.
-    const page = await openPage(chromium.browser, server.url, given.sounds);
-    await page.quietUntil('the Play button', () => document.getElementById('play').textContent === 'Play');
-    await page.quiet(() => document.getElementById('play').click());
+    const {server, browser} = await start(given, cleanups, {browser: locked[given.engine]});
+    // Everything the test asks of the page is asked as no gesture of the
+    // player's, the click included.
+    const page = await openPage(browser, server);
+    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.ask(() => document.getElementById('play').click());
     // The game goes on meanwhile, its music started, and nothing is heard.
-    const race = await page.quietUntil('tick 100', (T) => {
+    const race = await page.until('tick 100', (T) => {
         const {ticks} = T.counts();
         return ticks >= 100 && {
             ticks, state: T.contextState(), loudness: T.loudness(),
@@ -40,8 +44,9 @@ run(async () => {
           {state: race.state, loudness: race.loudness, time: race.time},
           {state: 'suspended', loudness: 0, time: 0});
 
-    // The first key press (one the game ignores) lets it sound.
-    await page.page.keyboard.press('Shift');
+    // The first key press (one the game ignores; a modifier key alone is no
+    // gesture) lets it sound.
+    await page.key('a');
     await page.until('the audio context running', (T) => T.contextState() === 'running');
     ok('after the first key press the audio context runs');
     // What is heard then is what the game was playing.
@@ -56,5 +61,5 @@ run(async () => {
           `the sound heard (loudest sample ${heard.loudness.toFixed(3)}) is the one playing, ` +
           'started while the sound was locked',
           JSON.stringify({playing: heard.playing, started}));
-    page.checkProblems('in the whole run');
+    await page.checkProblems('in the whole run');
 }, cleanups);

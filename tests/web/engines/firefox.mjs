@@ -1,0 +1,47 @@
+// Firefox (Gecko) on the X display in $DISPLAY, drawing WebGL with Mesa,
+// driven over WebDriver BiDi by puppeteer-core. Without a display Firefox
+// has no WebGL at all, which is what `headless` is for.
+import puppeteer from 'puppeteer-core';
+import {puppeteerPage} from './puppeteer_page.mjs';
+
+export async function launchFirefox({firefox, headless = false, prefs = {}}) {
+    if (!headless && !process.env.DISPLAY) {
+        throw new Error('Firefox needs an X display: run it under tools/with-xvfb.sh');
+    }
+    const browser = await puppeteer.launch({
+        browser: 'firefox',
+        executablePath: firefox,
+        headless,
+        extraPrefsFirefox: {
+            // Sound that a page starts at a click of the player's plays.
+            'media.autoplay.default': 0,
+            // Its own audio clock with no sound card: without one, an audio
+            // context here never leaves 'suspended'.
+            'media.cubeb.force_mock_context': true,
+            // A scroll lands at once, as with Chromium's --disable-smooth-scrolling.
+            'general.smoothScroll': false,
+            ...prefs,
+        },
+        protocolTimeout: 600000,
+        // Headless, it has no display at all: as on a machine without one.
+        ...(headless ? {env: Object.fromEntries(Object.entries(process.env).filter(([name]) => name !== 'DISPLAY'))} : {}),
+    });
+    // script.evaluate with userActivation off (puppeteer's own evaluations
+    // turn it on, which would let a page sound). The value comes back as
+    // JSON text, as BiDi serialises only plain values itself.
+    const quietEvaluate = async (page, expression) => {
+        const realm = page.mainFrame().mainRealm().realm;
+        const answer = await realm.evaluate(
+            `Promise.resolve(${expression}).then((value) => JSON.stringify(value === undefined ? null : value))`,
+            true, {userActivation: false, resultOwnership: 'none'});
+        if (answer.type === 'exception') throw new Error(answer.exceptionDetails.text);
+        return JSON.parse(answer.result.value);
+    };
+    return {
+        name: 'firefox',
+        version: await browser.version(),
+        pid: browser.process().pid,
+        open: (url) => puppeteerPage(browser, url, quietEvaluate),
+        close: () => browser.close(),
+    };
+}

@@ -1,0 +1,35 @@
+// The three browser engines behind the same few steps. launch(engine, given)
+// starts one: given names its programs (--chromium, --firefox,
+// --webkit-driver, --minibrowser, as tests/web/CMakeLists.txt passes them)
+// and what the test asks of it (extraArguments for Chromium, prefs and
+// headless for Firefox, settings for MiniBrowser: its --NAME=VALUE
+// options). What it gives:
+//   name, version, pid (the process under which all of the browser's run)
+//   open(url): a page, with
+//     evaluate(expression): the expression's value, evaluated in the page
+//         as no gesture of the player's (a promise is waited for)
+//     move(x, y), down(button), up(button): the mouse, in CSS pixels of the
+//         page's viewport; 'left' or 'right'
+//     key(name): a key pressed and released ('ArrowUp', 'ArrowDown', 'a')
+//     closeMenu(): closes the browser's own menu that a right click opened
+//     problems: what the engine itself reported of the page (its errors),
+//         where it reports any
+//   close()
+import {launchChromium} from './chromium.mjs';
+import {launchFirefox} from './firefox.mjs';
+import {launchWebKit} from './webkit.mjs';
+
+export const engines = ['chromium', 'firefox', 'webkit'];
+
+export function launch(engine, given) {
+    switch (engine) {
+    case 'chromium':
+        return launchChromium(given);
+    case 'firefox':
+        return launchFirefox(given);
+    case 'webkit':
+        return launchWebKit({...given, webkitDriver: given['webkit-driver'], miniBrowser: given.minibrowser});
+    default:
+        throw new Error(`no such engine: ${engine} (${engines.join(', ')})`);
+    }
+}

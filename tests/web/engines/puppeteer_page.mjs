@@ -1,0 +1,31 @@
+// A page driven through puppeteer-core, for the engines it speaks to:
+// Chromium over the DevTools protocol, Firefox over WebDriver BiDi. Both
+// give puppeteer's trusted mouse and keyboard; only the way to evaluate in
+// the page as no gesture of the player's differs, and the engine's driver
+// hands that in.
+export async function puppeteerPage(browser, url, quietEvaluate) {
+    const page = await browser.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    page.on('console', (message) => {
+        if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+    });
+    page.on('requestfailed', (request) => {
+        problems.push(`request failed: ${request.url()} (${request.failure()?.errorText})`);
+    });
+    page.on('error', (error) => problems.push(`the page crashed: ${error.message}`));
+    await page.setViewport({width: 1000, height: 700});
+    await page.goto(url);
+    const buttons = {left: 'left', right: 'right'};
+    return {
+        problems,
+        evaluate: (expression) => quietEvaluate(page, expression),
+        move: (x, y) => page.mouse.move(x, y),
+        down: (button) => page.mouse.down({button: buttons[button]}),
+        up: (button) => page.mouse.up({button: buttons[button]}),
+        key: (name) => page.keyboard.press(name),
+        // The browser's own menu is not part of the page puppeteer drives.
+        closeMenu: async () => {},
+        close: () => page.close(),
+    };
+}

@@ -1,0 +1,295 @@
+// The test's recorders in the page, loaded before any of the page's own
+// scripts (tests/web/server.mjs puts them there): each game's module and its
+// counts, pictures of the canvas taken in the page at the moments that
+// matter, the sounds at the Web Audio boundary, the input and focus events,
+// and the page's errors. Everything lives in window.__test.
+
+// The script's text, for the sound files' sizes in `config.sizes`.
+export function recordersScript(config) {
+    return `(${recorders})(${JSON.stringify(config)});\n`;
+}
+
+function recorders(config) {
+    const T = {
+        modules: [],  // each game's module object, in the order started
+        shots: [],    // pictures of the canvas: {label, ticks, frames, game, bitmap}
+        atTick: [],   // {game, tick, label}: a picture just before that tick runs
+        sounds: [],   // what the game did at the Web Audio boundary
+        nodes: [],    // the sources started, by the index in their 'start' entry
+        events: [],   // input and focus events: {type, target, button, key, event}
+        problems: [], // the page's errors, uncaught rejections and console errors
+        taps: new Map(), // an AudioContext: an analyser fed with what reaches its speakers
+    };
+    window.__test = T;
+
+    const canvas = () => document.getElementById('window');
+    T.game = () => T.modules.length;
+    T.counts = () => {
+        const module = T.modules[T.modules.length - 1];
+        const toolkit = module && module.toolkit;
+        return toolkit ? {ticks: toolkit.timers, frames: toolkit.frames} : {ticks: null, frames: null};
+    };
+
+    // A picture of what the canvas holds now, with the counts: the bitmap is
+    // taken at once, read out later.
+    T.snap = (label) => {
+        const shot = {label, game: T.game(), ...T.counts(), bitmap: null};
+        try {
+            shot.bitmap = createImageBitmap(canvas());
+            shot.bitmap.catch(() => {});
+        } catch (error) {
+            shot.error = String(error);
+        }
+        T.shots.push(shot);
+        return T.shots.length - 1;
+    };
+
+    let reader = null;
+    const readerContext = () => {
+        if (!reader) {
+            const scratch = document.createElement('canvas');
+            scratch.width = 900;
+            scratch.height = 400;
+            reader = scratch.getContext('2d', {willReadFrequently: true});
+        }
+        return reader;
+    };
+
+    // The shot's pixels, RGBA from the top row down, in base64.
+    T.pixels = async (id) => {
+        const shot = T.shots[id];
+        const bitmap = await shot.bitmap;
+        const context = readerContext();
+        context.clearRect(0, 0, 900, 400);
+        context.drawImage(bitmap, 0, 0);
+        const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        let text = '';
+        for (let i = 0; i < data.length; i += 0x8000) {
+            text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+        }
+        return {width: bitmap.width, height: bitmap.height, rgba: btoa(text)};
+    };
+
+    // The canvas's colours at a few pixels now: [[x, y], ...] -> [[r, g, b], ...].
+    T.colours = (points) => {
+        const context = readerContext();
+        const source = canvas();
+        return points.map(([x, y]) => {
+            context.drawImage(source, x, y, 1, 1, 0, 0, 1, 1);
+            const data = context.getImageData(0, 0, 1, 1).data;
+            return [data[0], data[1], data[2]];
+        });
+    };
+    T.near = (a, b) => Math.abs(a[0] - b[0]) <= 6 && Math.abs(a[1] - b[1]) <= 6 &&
+                       Math.abs(a[2] - b[2]) <= 6;
+    // Whether every [x, y, [r, g, b]] shows its colour (null: any but black).
+    T.shows = (points) => {
+        const seen = T.colours(points.map(([x, y]) => [x, y]));
+        return points.every(([, , colour], i) => colour === null ? !T.near(seen[i], [0, 0, 0])
+                                                                 : T.near(seen[i], colour));
+    };
+
+    // Whether the canvas shows the lane dashes as they stand after `tick`
+    // ticks: each column of dashes moves one pixel left a tick and comes back
+    // at 960 once past the left end. Row 127 from x = 100 on holds only road
+    // and dashes during the race.
+    T.dashesAfter = (tick) => {
+        const ends = [300, 600, 900].map((start) => (((start - tick) % 961) + 961) % 961);
+        const context = readerContext();
+        context.drawImage(canvas(), 100, 127, 800, 1, 0, 0, 800, 1);
+        const data = context.getImageData(0, 0, 800, 1).data;
+        for (let i = 0; i < 800; ++i) {
+            const x = 100 + i;
+            const dash = ends.some((end) => x >= end - 60 && x < end);
+            const yellow = data[4 * i] > 200 && data[4 * i + 1] > 200 && data[4 * i + 2] < 60;
+            if (dash !== yellow) return false;
+        }
+        return true;
+    };
+
+    // The top edge of the player's car (x 15 to 95), from column 20 of the
+    // road; null when it does not show.
+    T.carTop = () => {
+        const context = readerContext();
+        context.drawImage(canvas(), 20, 40, 1, 320, 0, 0, 1, 320);
+        const data = context.getImageData(0, 0, 1, 320).data;
+        for (let i = 0; i < 320; ++i) {
+            if (T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], [255, 77, 0])) return 40 + i;
+        }
+        return null;
+    };
+
+    // The game's factory, so that each game's counters can be watched: the
+    // toolkit counts a timer callback (a tick) and a display call just before
+    // making it, so a picture taken then shows what the previous one left,
+    // and a pause as it begins, so a picture taken then shows the pause.
+    let factory;
+    Object.defineProperty(window, 'Trafvex', {
+        configurable: true,
+        get: () => factory,
+        set: (made) => {
+            factory = function (module, ...rest) {
+                T.modules.push(module);
+                watch(module, T.modules.length);
+                return made.call(this, module, ...rest);
+            };
+        },
+    });
+    function watch(module, game) {
+        let toolkit;
+        Object.defineProperty(module, 'toolkit', {
+            configurable: true,
+            enumerable: true,
+            get: () => toolkit,
+            set: (counts) => {
+                toolkit = counts;
+                if (counts === null || typeof counts !== 'object') return; // the runtime copying its options
+                let timers = counts.timers;
+                let frames = counts.frames;
+                Object.defineProperty(counts, 'timers', {
+                    enumerable: true,
+                    get: () => timers,
+                    set: (value) => {
+                        for (const hook of T.atTick) {
+                            if (hook.game === game && hook.tick === value) hook.shot = T.snap(hook.label);
+                        }
+                        timers = value;
+                    },
+                });
+                Object.defineProperty(counts, 'frames', {
+                    enumerable: true,
+                    get: () => frames,
+                    set: (value) => { frames = value; },
+                });
+                let pauses = counts.pauses;
+                Object.defineProperty(counts, 'pauses', {
+                    enumerable: true,
+                    get: () => pauses,
+                    set: (value) => {
+                        pauses = value;
+                        T.pauses.push({game, shot: T.snap(`game ${game}: pause ${value}`)});
+                    },
+                });
+            },
+        });
+    }
+    T.snapAtTick = (game, tick, label) => {
+        T.atTick.push({game, tick, label, shot: null});
+        return T.atTick.length - 1;
+    };
+
+    // Each pause of each game as it began: the picture the canvas holds
+    // throughout it, with the counts.
+    T.pauses = [];
+    T.pausesOf = (game) => T.pauses.filter((pause) => pause.game === game);
+
+    // The sounds, at the Web Audio boundary (in a browser that has it).
+    if (typeof BaseAudioContext !== 'undefined' && typeof AudioBufferSourceNode !== 'undefined') hookWebAudio();
+    function hookWebAudio() {
+        const names = new WeakMap(); // AudioBuffer: the file it was decoded from
+        const decode = BaseAudioContext.prototype.decodeAudioData;
+        BaseAudioContext.prototype.decodeAudioData = function (data, ...rest) {
+            const name = config.sizes[data.byteLength] || `${data.byteLength} bytes`;
+            T.sounds.push({kind: 'decode', name, game: T.game(), ...T.counts()});
+            return decode.call(this, data, ...rest).then(
+                (buffer) => {
+                    names.set(buffer, name);
+                    T.sounds.push({kind: 'decoded', name, game: T.game(), ...T.counts()});
+                    return buffer;
+                },
+                (error) => {
+                    T.sounds.push({kind: 'undecodable', name, game: T.game(), ...T.counts()});
+                    throw error;
+                });
+        };
+        const start = AudioBufferSourceNode.prototype.start;
+        AudioBufferSourceNode.prototype.start = function (...rest) {
+            const entry = {
+                kind: 'start', name: names.get(this.buffer) || 'an unknown buffer', loop: this.loop,
+                state: this.context.state, game: T.game(), ...T.counts(), node: T.nodes.length,
+                playing: T.nodes.filter((node) => node.playing).length,
+            };
+            entry.shot = T.snap(`${entry.name} started`);
+            const node = {source: this, playing: true, name: entry.name};
+            this.addEventListener('ended', () => { node.playing = false; });
+            T.nodes.push(node);
+            T.sounds.push(entry);
+            return start.apply(this, rest);
+        };
+        const stop = AudioBufferSourceNode.prototype.stop;
+        AudioBufferSourceNode.prototype.stop = function (...rest) {
+            const index = T.nodes.findIndex((node) => node.source === this);
+            if (index >= 0) T.nodes[index].playing = false;
+            T.sounds.push({kind: 'stop', node: index, game: T.game(), ...T.counts()});
+            return stop.apply(this, rest);
+        };
+        // Whatever reaches a context's speakers also feeds an analyser.
+        const connect = AudioNode.prototype.connect;
+        AudioNode.prototype.connect = function (target, ...rest) {
+            const result = connect.call(this, target, ...rest);
+            if (target instanceof AudioDestinationNode) {
+                const context = target.context;
+                if (!T.taps.has(context)) {
+                    const analyser = context.createAnalyser();
+                    analyser.fftSize = 2048;
+                    T.taps.set(context, analyser);
+                }
+                connect.call(this, T.taps.get(context));
+            }
+            return result;
+        };
+    }
+
+    // The loudest sample now reaching the speakers of the latest game's
+    // context, 0 to 1.
+    T.loudness = () => {
+        const module = T.modules[T.modules.length - 1];
+        const analyser = module && T.taps.get(module.audioContext);
+        if (!analyser) return 0;
+        const samples = new Float32Array(analyser.fftSize);
+        analyser.getFloatTimeDomainData(samples);
+        return samples.reduce((loudest, sample) => Math.max(loudest, Math.abs(sample)), 0);
+    };
+    T.contextState = () => {
+        const module = T.modules[T.modules.length - 1];
+        return module && module.audioContext ? module.audioContext.state : null;
+    };
+    T.loopedNow = () => T.nodes.filter((node) => node.source.loop).map((node) => node.name);
+
+    // Input and focus, as the page received it; whether a handler prevented
+    // the default is read once the event is over.
+    for (const type of ['mousedown', 'mouseup', 'keydown', 'contextmenu', 'blur', 'focus']) {
+        window.addEventListener(type, (event) => {
+            if (event.target !== window && type === 'blur') return; // an element's own blur
+            if (event.target !== window && type === 'focus') return;
+            const entry = {
+                type, event, game: T.game(), ...T.counts(),
+                running: typeof game !== 'undefined' && game !== null,
+                target: event.target === window ? 'the window'
+                        : event.target.id ? `#${event.target.id}` : event.target.nodeName,
+            };
+            // A key is taken before the next tick, so the frame of the tick
+            // after that one shows what it did.
+            if (type === 'keydown' && entry.running && entry.ticks !== null) {
+                entry.hook = T.snapAtTick(entry.game, entry.ticks + 2, `after ${event.key}`);
+            }
+            T.events.push(entry);
+        }, true);
+    }
+    // The page's problems, in words, whichever engine shows it.
+    window.addEventListener('error', (event) => {
+        T.problems.push(`page error: ${event.message}${event.filename ? ` (${event.filename}:${event.lineno})` : ''}`);
+    });
+    window.addEventListener('unhandledrejection', (event) => {
+        T.problems.push(`unhandled rejection: ${event.reason && event.reason.message || event.reason}`);
+    });
+    const consoleError = console.error;
+    console.error = function (...rest) {
+        T.problems.push(`console error: ${rest.map(String).join(' ')}`);
+        return consoleError.apply(this, rest);
+    };
+
+    T.eventList = () => T.events.map(({event, ...rest}) => ({
+        ...rest, button: event.button, key: event.key, prevented: event.defaultPrevented,
+    }));
+}
