@@ -377,25 +377,40 @@ export class Page {
     }
 
     // The mouse, in the page's CSS pixels, and the keyboard: the engine's
-    // real input.
+    // real input. A press, a release and a key are done once the page has
+    // had the event (an X server's input reaches it in its own time); what
+    // eventsSeen() tells of it comes back.
     move(x, y) {
         return this.driver.move(x, y);
     }
 
     down(button) {
-        return this.driver.down(button);
+        return this.input('mousedown', () => this.driver.down(button));
     }
 
     up(button) {
-        return this.driver.up(button);
+        return this.input('mouseup', () => this.driver.up(button));
     }
 
     key(name) {
-        return this.driver.key(name);
+        return this.input('keydown', () => this.driver.key(name));
     }
 
-    closeMenu() {
-        return this.driver.closeMenu();
+    async input(type, act) {
+        const before = await this.eventCount(type);
+        await act();
+        return this.eventsSeen(type, before + 1);
+    }
+
+    // A right click at (x, y) where the browser opens its own menu, and the
+    // menu closed: the release may go to the menu rather than the page.
+    async menuClick(x, y) {
+        const menus = await this.eventCount('contextmenu');
+        await this.move(x, y);
+        await this.driver.down('right');
+        await this.driver.up('right');
+        await this.eventsSeen('contextmenu', menus + 1);
+        await this.driver.closeMenu();
     }
 
     // A left click in the middle of the element.
@@ -426,18 +441,43 @@ export class Page {
     }
 
     // Waits for a race frame of tick `after` or later (the canvas shows the
-    // dashes of the tick last run, and no headline: a pause shows an older
-    // frame or a headline) and looks at it in the page only: the tick and
+    // dashes of the tick last run, the status line, and no headline: a pause
+    // shows an older frame, or a headline, or in WebKitGTK a frame not yet
+    // whole) and looks at it in the page only: the tick and
     // frame counts and the car's top edge at that moment, and the id of the
     // picture kept there.
     async look(what, after = 0) {
         const seen = await this.until(what, (T, arg) => {
             if (typeof game !== 'undefined' && game === null) return {ended: true};
             const {ticks, frames} = T.counts();
-            if (ticks === null || ticks < arg.after || !T.dashesAfter(ticks)) return null;
+            if (ticks === null || ticks < arg.after || !T.dashesAfter(ticks) || !T.statusShown()) return null;
             if (T.shows([[401, 198, [255, 0, 0]]]) || T.shows([[405, 199, [255, 0, 0]]])) return null;
             return {ticks, frames, carTop: T.carTop(), shot: T.snap(arg.what)};
         }, {what, after});
+        if (seen.ended) throw new GameEnded(`${what}: the game ended first`);
+        return seen;
+    }
+
+    // Lets game `game`'s clock go and holds it again as tick `tick` begins:
+    // that tick runs and its frame is flushed, and no other runs until the
+    // next runTo (tests/web/recorders.mjs, T.holdAt). A look at that frame:
+    // the counts, the car's top edge, the opponent, a picture kept.
+    async runTo(game, tick, what) {
+        await this.ask((T, arg) => {
+            T.holdAt = arg;
+            T.letGo();
+        }, {game, tick});
+        return this.heldAt(game, tick, what);
+    }
+
+    // Waits until game `game` holds its clock at tick `tick` (T.holdAt set
+    // before), and looks as runTo does.
+    async heldAt(game, tick, what) {
+        const seen = await this.until(what, (T, arg) => {
+            if (typeof game !== 'undefined' && game === null) return {ended: true};
+            if (!T.held || T.held.game !== arg.game || T.held.tick !== arg.tick) return null;
+            return {...T.counts(), carTop: T.carTop(), opponent: T.opponent(), shot: T.snap(arg.what)};
+        }, {game, tick, what});
         if (seen.ended) throw new GameEnded(`${what}: the game ended first`);
         return seen;
     }

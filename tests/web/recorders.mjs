@@ -107,6 +107,18 @@ function recorders(config) {
         return true;
     };
 
+    // Whether the status line's first label shows ("Score: ", green, its
+    // baseline 10 pixels above the bottom edge).
+    T.statusShown = () => {
+        const context = readerContext();
+        context.drawImage(canvas(), 10, 370, 60, 30, 0, 0, 60, 30);
+        const data = context.getImageData(0, 0, 60, 30).data;
+        for (let i = 0; i < data.length; i += 4) {
+            if (T.near([data[i], data[i + 1], data[i + 2]], [0, 255, 0])) return true;
+        }
+        return false;
+    };
+
     // The top edge of the player's car (x 15 to 95), from column 20 of the
     // road; null when it does not show.
     T.carTop = () => {
@@ -153,6 +165,7 @@ function recorders(config) {
                         for (const hook of T.atTick) {
                             if (hook.game === game && hook.tick === value) hook.shot = T.snap(hook.label);
                         }
+                        if (T.holdAt !== null && T.holdAt.game === game && T.holdAt.tick === value) T.hold();
                         timers = value;
                     },
                 });
@@ -173,6 +186,52 @@ function recorders(config) {
             },
         });
     }
+    // The game's clock, which a test may hold still: the page's clock (the
+    // toolkit's, through emscripten_get_now) less the time it was held. The
+    // clock is held as a tick begins (T.holdAt), so that the tick runs, its
+    // frame is drawn and flushed, and the game then waits for its next timer,
+    // due 10 ms later on a clock that does not move: it looks again every
+    // 8 ms or so, and runs no tick, until the test lets the clock go. Input
+    // that comes meanwhile is taken at once, before that next tick, and
+    // pauses (sleeps) run on the page's timers as usual.
+    const pageClock = performance.now.bind(performance);
+    let heldSince = null;
+    let heldFor = 0;
+    performance.now = () => (heldSince === null ? pageClock() : heldSince) - heldFor;
+    T.holdAt = null; // {game, tick}: hold the clock as that tick begins
+    T.held = null;   // {game, tick}: the tick the clock is held after
+    T.hold = () => {
+        heldSince = pageClock();
+        T.held = T.holdAt;
+        T.holdAt = null;
+    };
+    T.letGo = () => {
+        if (heldSince !== null) heldFor += pageClock() - heldSince;
+        heldSince = null;
+        T.held = null;
+    };
+
+    // The opponent's lane (0 at the top) and left and right edges, read
+    // from the middle rows of the lanes now; null when none shows.
+    T.opponent = () => {
+        const context = readerContext();
+        const middles = [90, 165, 240, 315];
+        for (let lane = 0; lane < 4; ++lane) {
+            context.drawImage(canvas(), 0, middles[lane], 900, 1, 0, 0, 900, 1);
+            const data = context.getImageData(0, 0, 900, 1).data;
+            let left = -1;
+            let right = -1;
+            for (let x = 0; x < 900; ++x) {
+                if (T.near([data[4 * x], data[4 * x + 1], data[4 * x + 2]], [255, 0, 0])) {
+                    if (left < 0) left = x;
+                    right = x + 1;
+                }
+            }
+            if (left >= 0) return {lane, left, right};
+        }
+        return null;
+    };
+
     T.snapAtTick = (game, tick, label) => {
         T.atTick.push({game, tick, label, shot: null});
         return T.atTick.length - 1;

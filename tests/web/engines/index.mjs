@@ -11,7 +11,7 @@
 //     move(x, y), down(button), up(button): the mouse, in CSS pixels of the
 //         page's viewport; 'left' or 'right'
 //     key(name): a key pressed and released ('ArrowUp', 'ArrowDown', 'a')
-//     closeMenu(): closes the browser's own menu that a right click opened
+//     closeMenu(): closes the browser's own menu, if a right click opened one
 //     problems: what the engine itself reported of the page (its errors),
 //         where it reports any
 //   close()
