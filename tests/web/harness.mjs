@@ -1,7 +1,8 @@
-// What the browser build's tests share: a private web server for the site, a
-// fresh browser of the test's engine (tests/web/engines), the page with its
-// recorders (tests/web/recorders.mjs), the game's screens
-// caught in the page itself, and pictures of the canvas read back here.
+// What the browser build's tests share: a private web server for the site
+// (tests/web/server.mjs), a fresh browser of the test's engine
+// (tests/web/engines), the page with its recorders (tests/web/recorders.mjs),
+// the game's screens caught in the page itself, and pictures of the canvas
+// read back here.
 //
 // Every wait is for a state of the game or of the page (a colour on the
 // canvas, a sound started, a tick count reached); the time-outs only guard
@@ -482,15 +483,6 @@ export class Page {
         return seen;
     }
 
-    // The same as until(), while the game races: a game that ends first
-    // throws GameEnded.
-    async whileRacing(what, fn, arg) {
-        const value = await this.until(what, `(T, arg) => (typeof game !== 'undefined' && game === null)
-            ? {ended: true} : (${fn})(T, arg)`, arg);
-        if (value && value.ended === true) throw new GameEnded(`${what}: the game ended first`);
-        return value;
-    }
-
     // The pictures of game `game`'s pauses so far, in their order: what the
     // canvas showed throughout each (the lights, the interludes' two halves,
     // the game-over screen).
@@ -503,10 +495,6 @@ export class Page {
 
     counts() {
         return this.ask((T) => T.counts());
-    }
-
-    async waitTicks(what, tick) {
-        await this.whileRacing(what, (T, arg) => T.counts().ticks >= arg, tick);
     }
 
     sounds() {
@@ -524,8 +512,8 @@ export class Page {
         return this.until(`${type} event ${count}`, (T, arg) => {
             const events = T.events.filter((e) => e.type === arg.type);
             if (events.length < arg.count) return null;
-            const {target, ticks, frames, hook} = events[arg.count - 1];
-            return {target, ticks, frames, hook};
+            const {target, ticks, frames} = events[arg.count - 1];
+            return {target, ticks, frames};
         }, {type, count});
     }
 

@@ -327,11 +327,6 @@ function recorders(config) {
                 target: event.target === window ? 'the window'
                         : event.target.id ? `#${event.target.id}` : event.target.nodeName,
             };
-            // A key is taken before the next tick, so the frame of the tick
-            // after that one shows what it did.
-            if (type === 'keydown' && entry.running && entry.ticks !== null) {
-                entry.hook = T.snapAtTick(entry.game, entry.ticks + 2, `after ${event.key}`);
-            }
             T.events.push(entry);
         }, true);
     }
