@@ -1,21 +1,22 @@
 // The measuring side of bench/web_cost.sh (see there for what it measures and
 // how): node bench/web_cost.mjs NATIVE_BUILD_DIR SITE_DIR ROUNDS, with
-// $DISPLAY a private X server for the native game.
+// $DISPLAY a private X server for the native game, Firefox and MiniBrowser.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-
-// The puppeteer-core that the browser tests pin, wherever this is run from.
-const puppeteer = createRequire(new URL('../tests/web/package.json', import.meta.url))(
-    'puppeteer-core');
+import { launch } from '../tests/web/engines/index.mjs';
+import { serve } from '../tests/web/server.mjs';
 
 const [nativeDir, siteDir, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText);
-const chromium = '/usr/bin/chromium';
+const programs = {
+    chromium: '/usr/bin/chromium',
+    firefox: '/usr/bin/firefox-esr',
+    'webkit-driver': '/usr/bin/WebKitWebDriver',
+    minibrowser: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+};
 const sampleMs = 50;    // how often the ticks and the CPU times are read
 const pauseMs = 500;    // a count standing still this long is a pause, not racing
 const trimMs = 250;     // left out at each end of a stretch of racing
@@ -68,16 +69,27 @@ function family(root) {
     return found;
 }
 
-// Chromium's name for what a process of its does; the browser has none.
-function chromiumKind(pid) {
-    const type = command(pid).find((arg) => arg.startsWith('--type='));
-    if (type === undefined) return 'browser';
-    if (type === '--type=utility') {
-        const sub = command(pid).find((arg) => arg.startsWith('--utility-sub-type='));
-        return sub ? sub.slice(19).replace(/^\w+\.mojom\./, '') : 'utility';
-    }
-    return type.slice(7);
-}
+// What a process of each engine's does, by its arguments. Chromium's browser
+// has no --type; Firefox names a child's kind last ("tab" for a page's content
+// process, "socket", "rdd", "utility"); WebKitGTK's are programs of their own.
+const kinds = {
+    chromium(pid) {
+        const args = command(pid);
+        const type = args.find((arg) => arg.startsWith('--type='));
+        if (type === undefined) return 'browser';
+        if (type === '--type=utility') {
+            const sub = args.find((arg) => arg.startsWith('--utility-sub-type='));
+            return sub ? sub.slice(19).replace(/^\w+\.mojom\./, '') : 'utility';
+        }
+        return type.slice(7);
+    },
+    firefox(pid, root) {
+        if (pid === root) return 'parent';
+        const args = command(pid).filter((arg) => arg !== '');
+        return args.includes('-contentproc') ? args[args.length - 1] : path.basename(args[0] ?? comm(pid));
+    },
+    webkit: (pid) => path.basename(command(pid)[0] || comm(pid)),
+};
 
 // The CPU ticks of each thread of the processes, by the process's kind and the
 // thread's name: "kind/name" to ticks, threads of the same name summed.
@@ -228,95 +240,94 @@ async function nativeRun() {
                   (pid) => (pid === x ? 'x server' : 'game'));
 }
 
-// A static server for the site on a free port of 127.0.0.1.
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
-                '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-                '.svg': 'image/svg+xml' };
-function serve() {
-    const server = http.createServer((request, response) => {
-        const name = decodeURIComponent(new URL(request.url, 'http://here').pathname).slice(1) ||
-            'index.html';
-        const file = path.join(siteDir, path.basename(name));
-        if (name.includes('/') || !fs.existsSync(file)) {
-            response.writeHead(404).end();
-            return;
+// A whole game in a fresh browser of the engine: the page's tick and frame
+// counts sampled inside it on the page's clock, and the CPU of every process
+// under the one the launch gives (and of the X server, which Firefox and
+// MiniBrowser draw to). `env` is given to the browser's launch only.
+async function browserRun(engine, env, url) {
+    const before = { ...process.env };
+    Object.assign(process.env, env);
+    let browser;
+    try {
+        browser = await launch(engine, {
+            ...programs, extraArguments: ['--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+        });
+    } finally {
+        for (const name of Object.keys(env)) {
+            if (name in before) process.env[name] = before[name];
+            else delete process.env[name];
         }
-        response.writeHead(200, { 'Content-Type': types[path.extname(file)] ||
-                                                  'application/octet-stream',
-                                  'Cache-Control': 'no-store' });
-        fs.createReadStream(file).pipe(response);
-    });
-    return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
-
-let chromiumVersion = '';
-
-// A whole game in a fresh browser: the page's tick and frame counts sampled
-// inside it on the page's clock, and the CPU of every process of the launch.
-async function browserRun(url) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web-cost-profile-'));
-    const browser = await puppeteer.launch({
-        executablePath: chromium,
-        headless: true,
-        userDataDir: profile,
-        defaultViewport: { width: 1024, height: 640 }, // the canvas at its own 900 x 400
-        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-               '--disable-background-networking', '--disable-component-update',
-               '--no-first-run', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
-               '--window-size=1024,640'],
-    });
+    }
     let watch = null;
     try {
-        chromiumVersion = await browser.version();
-        const root = browser.process().pid;
-        const page = await browser.newPage();
-        await page.goto(url, { waitUntil: 'load' });
-        await page.waitForFunction(() => !document.getElementById('play').disabled,
-                                   { polling: 100, timeout: 60000 });
+        const page = await browser.open(url);
+        const until = async (what, expression, ms) => {
+            for (const end = now() + ms; !(await page.evaluate(expression));) {
+                if (now() > end) throw new Error(`${what}: not within ${ms / 1000} s`);
+                await sleep(100);
+            }
+        };
+        await until('the button to play', "!document.getElementById('play').disabled", 60000);
         // The page's clock against this one: the closest of a few round trips.
         let offset = 0;
         let spread = Infinity;
         for (let i = 0; i < 5; ++i) {
-            const before = now();
-            const there = await page.evaluate(() => performance.timeOrigin + performance.now());
-            const after = now();
-            if (after - before < spread) {
-                spread = after - before;
-                offset = there - (before + after) / 2;
+            const sent = now();
+            const there = await page.evaluate('performance.timeOrigin + performance.now()');
+            const back = now();
+            if (back - sent < spread) {
+                spread = back - sent;
+                offset = there - (sent + back) / 2;
             }
         }
-        await page.evaluate((every) => {
+        await page.evaluate(`(() => {
             window.paceSamples = [];
             window.paceSampler = setInterval(() => {
                 if (game !== null && game.toolkit) {
                     paceSamples.push([performance.timeOrigin + performance.now(),
                                       game.toolkit.timers, game.toolkit.frames]);
                 }
-            }, every);
-        }, sampleMs);
-        const kinds = new Map();
-        let pids = family(root);
+            }, ${sampleMs});
+        })()`);
+        const root = browser.pid;
+        const x = xServer();
+        const known = new Map();
+        const kindOf = (pid) => {
+            if (pid === x) return 'x server';
+            if (!known.has(pid)) known.set(pid, kinds[engine](pid, root));
+            return known.get(pid);
+        };
+        // Each process is named when first seen, while its arguments can be read.
+        const look = () => {
+            const found = family(root);
+            found.forEach(kindOf);
+            return found;
+        };
+        let pids = look();
         let looked = now();
         const processes = () => {
             if (now() - looked > 1000) { // a process may come or go
-                pids = family(root);
+                pids = look();
                 looked = now();
             }
-            return pids;
+            return x === null ? pids : [...pids, x];
         };
         watch = sampler(processes);
-        const kindOf = (pid) => {
-            if (!kinds.has(pid)) kinds.set(pid, chromiumKind(pid));
-            return kinds.get(pid);
-        };
         const threadsBefore = threads(pids, kindOf);
         const gameBegan = now();
-        await page.click('#play');
+        const [cx, cy] = await page.evaluate(`(() => {
+            const box = document.getElementById('play').getBoundingClientRect();
+            return [box.x + box.width / 2, box.y + box.height / 2];
+        })()`);
+        await page.move(cx, cy);
+        await page.down('left');
+        await page.up('left');
+        await until('the game started by the click', 'game !== null', 10000);
         const end = now() + 240000;
         for (;;) {
             await sleep(500);
             const [over, said] = await page.evaluate(
-                () => [game === null, document.getElementById('status').textContent]);
+                "[game === null, document.getElementById('status').textContent]");
             if (said) throw new Error(`the page says: ${said}`);
             if (over) break;
             if (now() > end) throw new Error('the game in the page did not end');
@@ -324,23 +335,19 @@ async function browserRun(url) {
         watch.stop();
         const threadsAfter = threads(family(root), kindOf);
         const gameSeconds = (now() - gameBegan) / 1000;
-        for (const s of watch.samples) for (const pid of s.cpu.keys()) kindOf(pid);
-        const seen = await page.evaluate(() => {
-            clearInterval(paceSampler);
-            return paceSamples;
-        });
+        const seen = await page.evaluate('(() => { clearInterval(paceSampler); return paceSamples; })()');
+        if (page.problems.length > 0) console.log(`  ${engine} reported: ${page.problems.join('; ')}`);
         const result = racing(seen.map((e) => e[0] - offset), seen.map((e) => e[1]),
-                              seen.map((e) => e[2]), watch.samples,
-                              (pid) => kinds.get(pid) || 'gone');
+                              seen.map((e) => e[2]), watch.samples, kindOf);
         result.threads = [...threadsAfter].map(([name, after]) =>
             [name, (after - (threadsBefore.get(name) ?? 0)) / hz / gameSeconds])
-            .sort((a, b) => b[1] - a[1]).slice(0, 8);
+            .sort((a, b) => b[1] - a[1]).slice(0, 6);
         result.gameSeconds = gameSeconds;
+        result.version = browser.version;
         return result;
     } finally {
         if (watch) watch.stop();
         await browser.close();
-        fs.rmSync(profile, { recursive: true, force: true });
     }
 }
 
@@ -348,75 +355,106 @@ const median = (values) => {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor((sorted.length - 1) / 2)];
 };
-const total = (share) => Object.values(share).reduce((a, b) => a + b, 0);
-const f = (value, digits) => (value === null || Number.isNaN(value) ? '' : value.toFixed(digits));
+const f = (value, digits) => (value === null || value === undefined || Number.isNaN(value)
+    ? '' : value.toFixed(digits));
+// The share of the run's own processes: the game's, or every one of the browser's.
+const own = (r) => Object.entries(r.share).filter(([kind]) => kind !== 'x server')
+    .reduce((sum, [, share]) => sum + share, 0);
+const byKind = (share) => Object.entries(share).filter(([, s]) => s >= 0.0005)
+    .sort((a, b) => b[1] - a[1]).map(([kind, s]) => `${kind} ${f(s, 3)}`).join(', ');
 
-const server = await serve();
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
+// Each round runs every one of these once, in this order.
+const variants = [
+    { row: 'native', run: nativeRun },
+    { row: 'chromium', engine: 'chromium', env: {} },
+    { row: 'firefox', engine: 'firefox', env: {} },
+    { row: 'webkit', engine: 'webkit', env: {} },
+    { row: 'webkit, WEBKIT_DISABLE_COMPOSITING_MODE=1', engine: 'webkit',
+      env: { WEBKIT_DISABLE_COMPOSITING_MODE: '1' } },
+];
+
+const server = await serve(siteDir);
+const url = `${server.url}index.html`;
 const began = new Date();
 const loadBefore = os.loadavg();
-const natives = [];
-const pages = [];
+const results = new Map(variants.map((v) => [v.row, []]));
+const versions = new Map();
 try {
     for (let round = 1; round <= rounds; ++round) {
-        const n = await nativeRun();
-        const w = await browserRun(url);
-        natives.push(n);
-        pages.push(w);
-        console.log(`round ${round} (load average after it, this run's own load in it: ` +
-            `${os.loadavg()[0].toFixed(2)}): ` +
-            `native ${f(n.ticksPerS, 1)} ticks/s, CPU ${f(n.share.game, 3)} ` +
-            `(X server ${f(n.share['x server'] ?? NaN, 3)}) over ${f(n.seconds, 1)} s ` +
-            `in ${n.stretches}; browser ${f(w.ticksPerS, 1)} ticks/s, ` +
-            `${f(w.framesPerS, 1)} frames/s, CPU ${f(total(w.share), 3)} (` +
-            Object.entries(w.share).sort((a, b) => b[1] - a[1])
-                .map(([kind, share]) => `${kind} ${f(share, 3)}`).join(', ') +
-            `) over ${f(w.seconds, 1)} s in ${w.stretches}`);
-        console.log(`  the browser's busiest threads over the whole game (${f(w.gameSeconds, 1)} s, ` +
-            `its pauses included): ` + w.threads.map(([name, share]) => `${name} ${f(share, 3)}`)
-            .join(', '));
+        console.log(`round ${round}:`);
+        for (const v of variants) {
+            let r;
+            try {
+                r = v.run ? await v.run() : await browserRun(v.engine, v.env, url);
+            } catch (error) {
+                console.log(`  ${v.row}: failed: ${error.message}`);
+                continue;
+            }
+            results.get(v.row).push(r);
+            if (r.version) versions.set(v.engine, r.version);
+            console.log(`  ${v.row}: ${f(r.ticksPerS, 1)} ticks/s` +
+                (r.framesPerS === null ? '' : `, ${f(r.framesPerS, 1)} frames/s`) +
+                `, CPU ${f(own(r), 3)} (${byKind(r.share)}) over ${f(r.seconds, 1)} s in ` +
+                `${r.stretches}; load average after it ${f(os.loadavg()[0], 2)}`);
+            if (r.threads) {
+                console.log(`    busiest threads over the whole game (${f(r.gameSeconds, 1)} s, its ` +
+                    `pauses included): ${r.threads.map(([name, s]) => `${name} ${f(s, 3)}`).join(', ')}`);
+            }
+        }
     }
 } finally {
-    server.close();
+    await server.close();
 }
 const loadAfter = os.loadavg();
 
-const m = (runs, pick) => median(runs.map(pick));
-const nt = m(natives, (r) => r.ticksPerS);
-const wt = m(pages, (r) => r.ticksPerS);
-const nc = m(natives, (r) => r.share.game);
-const nx = m(natives, (r) => r.share.game + (r.share['x server'] ?? NaN));
-const wc = m(pages, (r) => total(r.share));
-const wr = m(pages, (r) => r.share.renderer ?? 0);
-const wg = m(pages, (r) => r.share['gpu-process'] ?? 0);
-const wo = m(pages, (r) => total(r.share) - (r.share.renderer ?? 0) - (r.share['gpu-process'] ?? 0));
-const wf = m(pages, (r) => r.framesPerS);
-// CPU time a tick, which a busy machine changes less than the share: it
-// slows the pace and the CPU taken with it.
-const nk = m(natives, (r) => (r.share.game * 1000) / r.ticksPerS);
-const wk = m(pages, (r) => (total(r.share) * 1000) / r.ticksPerS);
-
+// Each figure the median of its own over the row's runs; CPU time a tick
+// moves less than the share on a busy machine, which slows the pace and the
+// CPU taken with it.
+const rows = [];
+for (const v of variants) {
+    const runs = results.get(v.row);
+    if (runs.length === 0) {
+        rows.push({ row: v.row, runs: 0 });
+        continue;
+    }
+    const m = (pick) => median(runs.map(pick));
+    const share = {};
+    for (const kind of new Set(runs.flatMap((r) => Object.keys(r.share)))) {
+        if (kind !== 'x server') share[kind] = m((r) => r.share[kind] ?? 0);
+    }
+    rows.push({ row: v.row, runs: runs.length, ticks: m((r) => r.ticksPerS),
+                cpu: m(own), msTick: m((r) => (own(r) * 1000) / r.ticksPerS),
+                x: m((r) => r.share['x server'] ?? NaN),
+                frames: runs[0].framesPerS === null ? null : m((r) => r.framesPerS), share });
+}
+const native = rows[0];
 const cpus = os.cpus();
 const system = fs.readFileSync('/etc/os-release', 'utf8').match(/^PRETTY_NAME="?([^"\n]*)/m)?.[1] ?? '';
 const load = (l) => l.map((v) => v.toFixed(2)).join(' ');
 console.log(`
-${began.toISOString().slice(0, 16).replace('T', ' ')} UTC, ${cpus.length} x ${cpus[0].model.trim()}, ` +
-    `${system}, load average (1, 5, 15 min) ${load(loadBefore)} before, ${load(loadAfter)} ` +
-    `after; native: Mesa's software renderer under Xvfb, SDL's dummy audio; browser: ` +
-    `${chromiumVersion} headless, SwiftShader, muted; ${rounds} rounds, native then browser ` +
-    `in each; CPU as a share of one core; each row the median of its own runs
+${began.toISOString().slice(0, 16).replace('T', ' ')} UTC, nproc ${os.availableParallelism()} ` +
+    `(${cpus.length} x ${cpus[0].model.trim()}), ${system}, load average (1, 5, 15 min) ` +
+    `${load(loadBefore)} before, ${load(loadAfter)} after; ${rounds} round${rounds === 1 ? '' : 's'}, ` +
+    `each row in turn in each; native: Mesa's software renderer under Xvfb, SDL's dummy audio; ` +
+    `${[...versions.values()].join(', ')}; Chromium headless with SwiftShader, muted; Firefox and ` +
+    `MiniBrowser on the same Xvfb, Firefox with its mock audio device; CPU as a share of one core ` +
+    `(browser: every process under its launch; native: the game), the X server's apart
 
-| measure (median of ${rounds} alternating runs) | browser | native | ratio |
-|---|---|---|---|
-| ticks per second while racing | ${f(wt, 1)} | ${f(nt, 1)} | ${f(wt / nt, 3)} |
-| CPU share while racing (browser: every process; native: the game) | ${f(wc, 3)} | ${f(nc, 3)} | ${f(wc / nc, 2)} |
-| CPU time a tick while racing, ms (browser: every process; native: the game) | ${f(wk, 2)} | ${f(nk, 2)} | ${f(wk / nk, 2)} |
-| CPU share, the native game with the X server | | ${f(nx, 3)} | ${f(wc / nx, 2)} |
-| CPU share, the browser's renderer | ${f(wr, 3)} | | |
-| CPU share, the browser's GPU process | ${f(wg, 3)} | | |
-| CPU share, the browser's other processes | ${f(wo, 3)} | | |
-| frames drawn per second while racing | ${f(wf, 1)} | | |
-`);
+| median of ${rounds} alternating runs | ticks/s while racing | against native | CPU share | ` +
+    `against native | CPU ms a tick | against native | X server's share | frames/s | ` +
+    `by process |
+|---|---|---|---|---|---|---|---|---|---|`);
+for (const r of rows) {
+    if (r.runs === 0) {
+        console.log(`| ${r.row} | no run measured | | | | | | | | |`);
+        continue;
+    }
+    const against = (value, base, digits) => (r === native ? '' : f(value / base, digits));
+    console.log(`| ${r.row}${r.runs < rounds ? ` (${r.runs} runs)` : ''} | ${f(r.ticks, 1)} | ` +
+        `${against(r.ticks, native.ticks, 3)} | ${f(r.cpu, 3)} | ${against(r.cpu, native.cpu, 2)} | ` +
+        `${f(r.msTick, 2)} | ${against(r.msTick, native.msTick, 2)} | ${f(r.x, 3)} | ` +
+        `${f(r.frames, 1)} | ${r === native ? '' : byKind(r.share)} |`);
+}
 
 // The page as a host would serve it: each file, and compressed by gzip at
 // its usual level (6), each file by itself.
@@ -424,12 +462,12 @@ const files = fs.readdirSync(siteDir).filter((name) => fs.statSync(path.join(sit
     .sort();
 let bytes = 0;
 let zipped = 0;
-console.log('| the page | bytes | gzip -6 |\n|---|---|---|');
-for (const name of files) {
+const sizes = files.map((name) => {
     const data = fs.readFileSync(path.join(siteDir, name));
     const packed = zlib.gzipSync(data, { level: 6 }).length;
     bytes += data.length;
     zipped += packed;
-    console.log(`| ${name} | ${data.length} | ${packed} |`);
-}
-console.log(`| total | ${bytes} (${f(bytes / 1048576, 2)} MiB) | ${zipped} (${f(zipped / 1048576, 2)} MiB) |`);
+    return `${name} ${data.length} (${packed})`;
+});
+console.log(`\nthe page, bytes (gzip -6): ${sizes.join(', ')}; total ${bytes} ` +
+    `(${f(bytes / 1048576, 2)} MiB), compressed ${zipped} (${f(zipped / 1048576, 2)} MiB)`);

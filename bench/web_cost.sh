@@ -1,28 +1,35 @@
 #!/usr/bin/env bash
-# The browser game beside the native build: pace and CPU while racing, run
-# alternately on this machine (the native game under one private Xvfb, the
-# page in headless Chromium drawing WebGL with SwiftShader), and the size of
-# the page as a host would serve it. An indication of what the browser costs
-# here, on a machine without a GPU, not of a browser on a desktop.
+# The browser game in each of the three engines beside the native build: pace
+# and CPU while racing, run in turn on this machine, and the size of the page
+# as a host would serve it. The native game, Firefox and MiniBrowser draw to
+# one private Xvfb; Chromium runs headless. All of them draw in software
+# (Mesa's llvmpipe natively and in Firefox, SwiftShader in Chromium,
+# WebKitGTK's compositor on the CPU): an indication of what each browser
+# costs on a machine without a GPU, not of a browser on a desktop.
 #
 #   bench/web_cost.sh NATIVE_BUILD_DIR WEB_BUILD_DIR [ROUNDS]
 #   (the native build with its tests, for tests/tools/libtick_probe.so; the web
 #   build made with emcmake, its page in site/; default 3 rounds)
 #
-# Each run is a whole game left alone, the car in its first lane. Its ticks
-# are counted inside it (natively by the preloaded tests/tools/libtick_probe.so, in
-# the page by the toolkit's own counter, sampled with the page's clock), and
-# the stretches of racing are where the count moves: a count that stands still
-# for half a second or more is a pause (the lights, a crash, the end). Over
-# those stretches, less a quarter of a second at each end, come the ticks per
-# second and the CPU time from /proc: of the game's process natively (the X
-# server's given beside it), of every process of the browser launched for the
-# page (the renderer and the GPU process also by themselves), as a share of
-# one core and as CPU time a tick: on a busy machine the page loses pace with
-# the CPU it cannot get, so the time a tick holds better. Sound goes
-# nowhere in both: SDL's dummy driver, a muted browser. The work is done by
-# bench/web_cost.mjs, on the puppeteer-core that tests/web pins. Nothing is
-# asserted; it prints the conditions and tables.
+# A round runs each of these once, a whole game each, left alone with the car
+# in its first lane: the native game, Chromium, Firefox, MiniBrowser, and
+# MiniBrowser again with WEBKIT_DISABLE_COMPOSITING_MODE=1. The browsers are
+# launched and the site served as the browser tests do it
+# (tests/web/engines, tests/web/server.mjs), and the game is started by a
+# click on its button. Its ticks are counted inside it (natively by the
+# preloaded tests/tools/libtick_probe.so, in the page by the toolkit's own
+# counter, sampled with the page's clock), and the stretches of racing are
+# where the count moves: a count that stands still for half a second or more
+# is a pause (the lights, a crash, the end). Over those stretches, less a
+# quarter of a second at each end, come the ticks per second and the CPU
+# time from /proc: of the game's process natively, of every process under
+# the browser's launch (by kind too: Chromium's renderer and GPU process,
+# Firefox's parent and its content processes, "tab", MiniBrowser and
+# WebKitGTK's web and network processes), and of the X server apart; as a
+# share of one core and as CPU time a tick: on a busy machine the page loses pace with the CPU it
+# cannot get, so the time a tick holds better. Sound goes nowhere: SDL's
+# dummy driver, a muted Chromium, Firefox's mock audio device. Nothing is
+# asserted; it prints the conditions, each run and one table.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ $# -lt 2 ]; then
