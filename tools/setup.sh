@@ -140,7 +140,10 @@ test)
     build_beside build/web-test
     ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
     beside_done
-    ctest --test-dir build/web-test --output-on-failure -j "$jobs"
+    # The browser tests wait for the game as the others do (each took about
+    # as long on 2 cores beside two busy loops as on 8 quiet: 20 to 33 s for
+    # a whole game), so they too run two a core.
+    ctest --test-dir build/web-test --output-on-failure -j "$test_jobs"
     ;;
 release)
     install_missing "${release_packages[@]}"
