@@ -26,7 +26,9 @@ const lacking = {
     'no-web-audio': {firefox: {prefs: {'dom.webaudio.enabled': false}}, webkit: {settings: ['--enable-webaudio=false']}},
 };
 
-const offer = () => ({
+// What the page offers and says: read once it stands (nothing changes it
+// until the player clicks).
+const offered = () => ({
     button: document.getElementById('play').textContent,
     disabled: document.getElementById('play').disabled,
     offered: !document.getElementById('offer').hidden,
@@ -36,8 +38,8 @@ const offer = () => ({
 const cases = {
     async 'no-webgl'(page) {
         // The page's own script decides as it runs, before the load event.
-        const seen = await page.until('the page loaded', (T, offerOf) =>
-            document.readyState === 'complete' && (0, eval)(offerOf)(), String(offer));
+        await page.until('the page loaded', () => document.readyState === 'complete');
+        const seen = await page.evaluate(offered);
         equal('what the page offers and says once loaded', seen, {
             button: 'Cannot play here', disabled: true, offered: true,
             status: 'This browser cannot draw the game: it gives no WebGL 2 (its hardware acceleration may be turned off).',
@@ -50,14 +52,13 @@ const cases = {
         await page.until('the race', (T) => T.counts().ticks >= 10);
         await page.ask(() => document.getElementById('window').getContext('webgl2')
             .getExtension('WEBGL_lose_context').loseContext());
-        const after = await page.until('the offer after the loss', (T, offerOf) =>
-            game === null && (0, eval)(offerOf)().offered && {...(0, eval)(offerOf)(), ...T.counts()}, String(offer));
-        equal('what the page offers and says', {...after, ticks: undefined, frames: undefined}, {
+        await page.until('the offer after the loss', () => game === null && !document.getElementById('offer').hidden);
+        equal('what the page offers and says', await page.evaluate(offered), {
             button: 'Try again', disabled: false, offered: true,
             status: 'The game stopped: the browser took away its drawing context (WebGL 2).',
         });
         const stood = await page.ask((T) => T.counts().ticks);
-        await page.until('a turn of the page', () => new Promise((resolve) => setTimeout(() => resolve(true), 100)));
+        await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
         equal('the lost game\'s ticks since', (await page.ask((T) => T.counts().ticks)) - stood, 0);
         await page.click('#play');
         await page.until('the next game\'s race', (T) => T.game() === 2 && T.counts().ticks >= 10);
@@ -65,8 +66,8 @@ const cases = {
     },
 
     async 'no-web-audio'(page) {
-        const seen = await page.until('the Play button', (T, offerOf) =>
-            document.getElementById('play').textContent === 'Play' && (0, eval)(offerOf)(), String(offer));
+        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        const seen = await page.evaluate(offered);
         equal('what the page offers and says', seen, {
             button: 'Play', disabled: false, offered: true,
             status: 'This browser gives no Web Audio: the game plays without sound.',

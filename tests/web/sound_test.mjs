@@ -29,19 +29,19 @@ const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
 const cleanups = [];
 run(async () => {
     const bad = given.bad === 'none' ? null : given.bad;
-    const data = fs.readFileSync(path.join(given.site, 'trafvex.data'));
+    let replace;
     if (bad) {
         const packed = packedFiles(given.site).find((file) => file.filename === `/${bad}`);
         if (!packed) throw new Error(`${bad} is not packed in trafvex.data`);
+        const data = fs.readFileSync(path.join(given.site, 'trafvex.data'));
         Buffer.alloc(packed.end - packed.start, 'this is no sound, only text. ').copy(data, packed.start);
+        replace = (name) => (name === '/trafvex.data' ? data : null);
         console.log(`== a whole game, ${bad} (bytes ${packed.start} to ${packed.end}) made unreadable`);
     } else {
         console.log('== a whole game');
     }
 
-    const {server, browser} = await start(given, cleanups, {
-        replace: (name) => (name === '/trafvex.data' ? data : null),
-    });
+    const {server, browser} = await start(given, cleanups, {replace});
     const page = await openPage(browser, server);
     const hold = laneToHold(lanes(given.lanes, given.node));
 

@@ -16,13 +16,12 @@ export async function puppeteerPage(browser, url, quietEvaluate) {
     page.on('error', (error) => problems.push(`the page crashed: ${error.message}`));
     await page.setViewport({width: 1000, height: 700});
     await page.goto(url);
-    const buttons = {left: 'left', right: 'right'};
     return {
         problems,
         evaluate: (expression) => quietEvaluate(page, expression),
         move: (x, y) => page.mouse.move(x, y),
-        down: (button) => page.mouse.down({button: buttons[button]}),
-        up: (button) => page.mouse.up({button: buttons[button]}),
+        down: (button) => page.mouse.down({button}),
+        up: (button) => page.mouse.up({button}),
         key: (name) => page.keyboard.press(name),
         // The browser's own menu is not part of the page puppeteer drives.
         closeMenu: async () => {},

@@ -120,7 +120,6 @@ export async function launchWebKit({webkitDriver, miniBrowser, settings = []}) {
                 // The menu a right click beside the canvas opens is the
                 // browser's own window, which holds the pointer until closed.
                 closeMenu: () => xdotool('key', 'Escape'),
-                screenshot: () => call('GET', `${session}/screenshot`),
                 close: async () => {},
             };
         },
