@@ -57,27 +57,44 @@ install_missing() {
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # beside LOG COMMAND...: runs COMMAND in the background, its output kept in
-# LOG; beside_done waits for it, prints that output, and stops the script if
-# it failed. build_beside DIR builds DIR that way, into DIR/build.log.
-beside_log=
+# LOG; beside_done waits for each begun so far, in the order begun, prints
+# its output, and stops the script at the first that failed. build_beside
+# DIR CONFIGURE... configures DIR (CONFIGURE is cmake's, or emcmake's then
+# cmake's, arguments after the source and build folders) and builds it that
+# way, into DIR.log.
+beside_pids=()
+beside_logs=()
 beside() {
-    beside_log=$1
+    beside_logs+=("$1")
     shift
-    "$@" >"$beside_log" 2>&1 &
-    beside_pid=$!
+    "$@" >"${beside_logs[-1]}" 2>&1 &
+    beside_pids+=($!)
 }
-build_beside() { beside "$1/build.log" cmake --build "$1" -j "$jobs"; }
+configure_and_build() {
+    local dir=$1
+    shift
+    "$@" -S . -B "$dir" && cmake --build "$dir" -j "$jobs"
+}
+build_beside() {
+    local dir=$1
+    shift
+    beside "$dir.log" configure_and_build "$dir" "$@"
+}
 beside_done() {
-    local status=0
-    wait "$beside_pid" || status=$?
-    cat "$beside_log"
-    if [ "$status" -ne 0 ]; then
-        echo "$0: what ran beside the tests failed (its output is above)" >&2
-        exit "$status"
-    fi
-    beside_log=
+    local i status
+    for i in "${!beside_pids[@]}"; do
+        status=0
+        wait "${beside_pids[$i]}" || status=$?
+        cat "${beside_logs[$i]}"
+        if [ "$status" -ne 0 ]; then
+            echo "$0: what ran beside the tests failed (its output is above)" >&2
+            exit "$status"
+        fi
+    done
+    beside_pids=()
+    beside_logs=()
 }
-trap '[ -z "$beside_log" ] || kill "$beside_pid" 2>/dev/null' EXIT
+trap 'for pid in "${beside_pids[@]}"; do kill "$pid" 2>/dev/null; done' EXIT
 
 case "$mode" in
 play)
@@ -91,59 +108,57 @@ play)
     ;;
 test)
     install_missing "${test_packages[@]}"
-    # Both compilers must build it without a warning. clang's build also has
-    # the sound fuzzer (clang's libFuzzer).
-    CXX=clang++ cmake -S . -B build/clang -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
-    cmake --build build/clang -j "$jobs"
+    # (A machine whose node came from elsewhere has its own npm: Debian's
+    # would fight it.) puppeteer-core and Lighthouse as the lockfile pins
+    # them: they download no browser.
+    command -v npm >/dev/null || install_missing nodejs npm
+    (cd tests/web && npm ci --no-audit --no-fund)
+    mkdir -p build
+    # The three native builds at once (each compiles on every core, and a
+    # compiler mostly waits for none). Both compilers must build it without a
+    # warning. clang's build also has the sound fuzzer (clang's libFuzzer).
+    # The sanitizer build has the whole suite with AddressSanitizer and
+    # UndefinedBehaviorSanitizer (the package test installs the system's
+    # copy, so it runs once, below). The build that ships is the Debian
+    # package that a test makes and installs under /usr: its logic and drawing
+    # tests and its whole games (the scenarios of the real binary run in the
+    # sanitizer build), and the release test.
+    build_beside build/clang env CXX=clang++ cmake -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
+    build_beside build/sanitize env CXX=g++ cmake -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
+    build_beside build/test env CXX=g++ cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
+        -DCMAKE_INSTALL_PREFIX=/usr
+    beside_done
     # The tests of the real binary mostly wait for the game's pauses, and take
     # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
     # for 243 s of CPU on 2 cores beside two busy loops), so two run at once
     # a core: their games then still ticked 87 to 100 times a second, where
     # they tick 100.
     test_jobs=$((2 * jobs))
-    # The whole suite with AddressSanitizer and UndefinedBehaviorSanitizer (the
-    # package test installs the system's copy, so it runs once, below).
-    CXX=g++ cmake -S . -B build/sanitize -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
-    cmake --build build/sanitize -j "$jobs"
-    # The build that ships, as the Debian package that a test makes and
-    # installs under /usr: its logic and drawing tests and its whole games (the
-    # scenarios of the real binary run in the sanitizer build). Configured
-    # now for its release test, which runs beside the sanitizer suite.
-    CXX=g++ cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
-        -DCMAKE_INSTALL_PREFIX=/usr
-    # Beside the sanitizer suite, whose tests mostly wait for the game and
-    # leave most of the machine free: arbitrary bytes as a sound file for
-    # about two minutes, on one core; then the three downloads made twice,
-    # from two copies of the source, and compared byte for byte.
-    fuzz_and_release() {
-        TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
-        ctest --test-dir build/test --output-on-failure -L release
-    }
-    beside build/clang/beside.log fuzz_and_release
+    # Beside the sanitizer suite, which leaves most of the machine free:
+    # arbitrary bytes as a sound file for about two minutes, on one core; the
+    # Windows build, cross-built; the browser build.
+    beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
+    build_beside build/windows-test cmake --toolchain cmake/mingw-w64-x86_64.cmake \
+        -DTRAFVEX_WERROR=ON
+    build_beside build/web-test emcmake cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
     ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
     beside_done
-    cmake --build build/test -j "$jobs"
-    # Cross-built for Windows while the shipped build's tests run (they mostly
-    # wait for the game), then its tests under Wine.
-    cmake -S . -B build/windows-test --toolchain cmake/mingw-w64-x86_64.cmake -DTRAFVEX_WERROR=ON
-    build_beside build/windows-test
-    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE 'scenario|release'
+    # Then the tests that wait for their games, all at once: the three
+    # downloads made twice, from two copies of the source, and compared byte
+    # for byte; the shipped build's tests; the Windows build's under Wine;
+    # the browser build's in Chromium, Firefox and WebKitGTK (each of their
+    # games took about as long on 2 cores beside two busy loops as on 8
+    # quiet: 20 to 33 s for a whole game).
+    beside build/test/release.log ctest --test-dir build/test --output-on-failure -L release
+    beside build/windows-test/test.log ctest --test-dir build/windows-test --output-on-failure \
+        -j "$jobs"
+    # A failure here still lets the others finish and say how they went.
+    failed=0
+    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE 'scenario|release' ||
+        failed=1
+    ctest --test-dir build/web-test --output-on-failure -j "$test_jobs" || failed=1
     beside_done
-    # Built for the browser while the Windows tests run (Wine waits for the
-    # game too), then its tests in Chromium, Firefox and WebKitGTK, the first
-    # two driven by puppeteer-core as the lockfile pins it (it downloads no
-    # browser). (A machine whose node came from elsewhere has its own npm:
-    # Debian's would fight it.)
-    command -v npm >/dev/null || install_missing nodejs npm
-    (cd tests/web && npm ci --no-audit --no-fund)
-    emcmake cmake -S . -B build/web-test -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
-    build_beside build/web-test
-    ctest --test-dir build/windows-test --output-on-failure -j "$jobs"
-    beside_done
-    # The browser tests wait for the game as the others do (each took about
-    # as long on 2 cores beside two busy loops as on 8 quiet: 20 to 33 s for
-    # a whole game), so they too run two a core.
-    ctest --test-dir build/web-test --output-on-failure -j "$test_jobs"
+    exit "$failed"
     ;;
 release)
     install_missing "${release_packages[@]}"
