@@ -114,9 +114,9 @@ test)
     command -v npm >/dev/null || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund)
     mkdir -p build
-    # The three native builds at once (each compiles on every core, and a
-    # compiler mostly waits for none). Both compilers must build it without a
-    # warning. clang's build also has the sound fuzzer (clang's libFuzzer).
+    # Every build at once (each compiles on every core, and a compiler mostly
+    # waits for none). Both compilers must build it without a warning.
+    # clang's build also has the sound fuzzer (clang's libFuzzer).
     # The sanitizer build has the whole suite with AddressSanitizer and
     # UndefinedBehaviorSanitizer (the package test installs the system's
     # copy, so it runs once, below). The build that ships is the Debian
@@ -127,6 +127,10 @@ test)
     build_beside build/sanitize env CXX=g++ cmake -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
     build_beside build/test env CXX=g++ cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
         -DCMAKE_INSTALL_PREFIX=/usr
+    # With them, the Windows build, cross-built, and the browser build.
+    build_beside build/windows-test cmake --toolchain cmake/mingw-w64-x86_64.cmake \
+        -DTRAFVEX_WERROR=ON
+    build_beside build/web-test emcmake cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
     beside_done
     # The tests of the real binary mostly wait for the game's pauses, and take
     # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
@@ -135,12 +139,8 @@ test)
     # they tick 100.
     test_jobs=$((2 * jobs))
     # Beside the sanitizer suite, which leaves most of the machine free:
-    # arbitrary bytes as a sound file for about two minutes, on one core; the
-    # Windows build, cross-built; the browser build.
+    # arbitrary bytes as a sound file for about two minutes, on one core.
     beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
-    build_beside build/windows-test cmake --toolchain cmake/mingw-w64-x86_64.cmake \
-        -DTRAFVEX_WERROR=ON
-    build_beside build/web-test emcmake cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
     ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
     beside_done
     # Then the tests that wait for their games, all at once: the three
