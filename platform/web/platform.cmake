@@ -33,7 +33,7 @@ list(JOIN web_async_imports "," web_async_imports)
 target_link_options(
     web_toolkit INTERFACE "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/toolkit.js" -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[${web_async_imports}]" -sMODULARIZE=1 -sEXPORT_NAME=Trafvex
-    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=[FS])
+    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=[FS] -sDYNAMIC_EXECUTION=0)
 set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                 ${CMAKE_CURRENT_LIST_DIR}/toolkit.js)
 add_library(GLUT::GLUT ALIAS web_toolkit)
@@ -43,10 +43,16 @@ target_link_options(web_gl INTERFACE -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION
 add_library(OpenGL::GL ALIAS web_gl)
 add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
 
-add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
+# With the game's synthesiser (tools/game_sounds.h), which makes the sounds as
+# the program starts.
+add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
+                                  ${PROJECT_SOURCE_DIR}/tools/game_sounds.cpp
+                                  ${PROJECT_SOURCE_DIR}/tools/wav_writer.cpp)
 target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+# The music alone takes some 11 MB while it is made (its samples, then its
+# file), more than the program's first 16 MB leave free: the memory grows.
 target_link_options(platform_sound INTERFACE
-                    "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/sound.js")
+                    "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/sound.js" -sALLOW_MEMORY_GROWTH=1)
 set_property(TARGET platform_sound APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                    ${CMAKE_CURRENT_LIST_DIR}/sound.js)
 

@@ -1,5 +1,5 @@
 // PlaySoundA on Web Audio: one sound at a time, by the name of a WAV file in
-// the build's packed file system. Each file is decoded once and kept:
+// the program's file system (sound.cpp makes the game's there). Each file is decoded once and kept:
 // decoding is the browser's and asynchronous, so the call returns at once,
 // and it can take longer than the game waits before its next sound (a crash
 // sound asked for two seconds before the music's restart), so at the first

@@ -22,7 +22,7 @@ import {promisify} from 'node:util';
 import {check, Failure, ok, openPage, options, run, start, useFont} from './harness.mjs';
 import {readXwd, writePng} from './images.mjs';
 
-const given = options(['engine', 'site', 'sounds', 'font', 'native', 'tools']);
+const given = options(['engine', 'site', 'sounds', 'cmake', 'font', 'native', 'tools']);
 useFont(given.font);
 
 // How the browser's frames may differ from Mesa's, and why.

@@ -12,13 +12,13 @@
 // between the two.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 import {launch} from './engines/index.mjs';
 import {loadHelvetica18} from './font.mjs';
 import {recordersScript} from './recorders.mjs';
 import {serve} from './server.mjs';
-
-export {packedFiles} from './server.mjs';
 
 // ---------------------------------------------------------------- options
 
@@ -100,8 +100,19 @@ export async function run(body, cleanups = []) {
 
 // What an engine cannot give a test, by the check's name, with the reason
 // (the README lists them).
+const touchScreen = 'puppeteer emulates a touch screen in Chromium alone';
+const chromiumsOwn = 'Chromium alone says it, in its DevTools protocol or its Lighthouse';
 const limits = {
+    chromium: {
+        'Escape leaving full screen': 'headless Chromium leaves full screen on Escape in its ' +
+            'window\'s own handling, which the DevTools protocol\'s keys do not reach',
+    },
+    firefox: {'a touch screen': touchScreen, 'the browser\'s own audit': chromiumsOwn},
     webkit: {
+        'a touch screen': touchScreen,
+        'the browser\'s own audit': chromiumsOwn,
+        'the mouse in full screen': 'MiniBrowser moves its view as it goes full screen, and the ' +
+            'driver places the X pointer from where the view was when the page opened',
         'the frame shown until the flush': 'once a page has read a WebGL canvas back (drawImage, ' +
             'createImageBitmap or readPixels), WebKitGTK 2.50 shows what the game has drawn since its ' +
             'last flush; in a page that reads nothing back, as a player\'s, a crash shows the flushed frame',
@@ -125,12 +136,37 @@ export function soundSizes(folder) {
     return sizes;
 }
 
-// The site served with the test's recorders in its page, and a fresh browser
-// of the test's engine (--engine); both closed by the cleanups. `replace`
-// is the server's (other bytes for a path); `browser`, what the engine's
-// launch takes beside its programs.
-export async function start(given, cleanups, {replace, browser: asked = {}} = {}) {
-    const server = await serve(given.site, {replace, inject: recordersScript({sizes: soundSizes(given.sounds)})});
+// The site as the test's host serves it: a copy of the build's, its page
+// loading the test's recorders (tests/web/recorders.mjs) before any script
+// of its own, `files` of the test's own beside them (a sound, say), and the
+// release's list written again for all of it, as a host who adds a file does
+// (packaging/web/release_list.cmake): so the service worker keeps the test's
+// site whole, as it keeps the build's.
+const packaging = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../packaging/web');
+export const recordersFile = 'test-recorders.js';
+export function testSite(given, cleanups, files = {}) {
+    const site = fs.mkdtempSync(path.join(os.tmpdir(), 'trafvex-site-'));
+    cleanups.push(() => fs.rmSync(site, {recursive: true, force: true}));
+    fs.cpSync(given.site, site, {recursive: true});
+    const page = path.join(site, 'index.html');
+    fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<head>/, `<head>\n<script src="${recordersFile}"></script>`));
+    const recorders = recordersScript({sizes: soundSizes(given.sounds)});
+    for (const [name, bytes] of Object.entries({[recordersFile]: recorders, ...files})) {
+        fs.writeFileSync(path.join(site, name), bytes);
+    }
+    execFileSync(given.cmake, [`-DSITE=${site}`, `-DWORKER=${packaging}/service-worker.js.in`,
+                               '-P', `${packaging}/release_list.cmake`]);
+    return site;
+}
+
+// The test's site (testSite) served, with the native build's sounds under
+// /.test/linux/, and a fresh browser of the test's engine (--engine); both
+// closed by the cleanups. `files` are testSite's; `asBuilt`, the build's
+// site served as it is instead (no recorders: what a player downloads);
+// `browser`, what the engine's launch takes beside its programs.
+export async function start(given, cleanups, {files, asBuilt = false, browser: asked = {}} = {}) {
+    const site = asBuilt ? given.site : testSite(given, cleanups, files);
+    const server = await serve(site, {more: {'/.test/linux/': given.sounds}});
     cleanups.push(server.close);
     const browser = await launch(given.engine, {...given, ...asked});
     cleanups.push(browser.close);
@@ -139,8 +175,9 @@ export async function start(given, cleanups, {replace, browser: asked = {}} = {}
 }
 
 // A fresh page of the site in the browser.
-export async function openPage(browser, server) {
-    return new Page(await browser.open(server.url), server);
+// `how` is the engine's open's (a touch screen, in Chromium).
+export async function openPage(browser, server, how = {}) {
+    return new Page(await browser.open(server.url, how), server);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -351,6 +388,29 @@ export class Page {
         return this.driver.evaluate(`(${fn})(window.__test, ${JSON.stringify(arg === undefined ? null : arg)})`);
     }
 
+    // A new document in the page's tab, once `leave(page)` has begun its
+    // navigation (a reload, the page's own or the test's): waited for by its
+    // time origin, each document's own. Evaluations fail while the old
+    // document goes, and are tried again.
+    async newDocument(what, leave) {
+        const before = await this.evaluate(() => performance.timeOrigin);
+        await leave(this);
+        const end = Date.now() + guard;
+        while (Date.now() < end) {
+            const now = await this.evaluate(() => document.readyState === 'complete' && window.__test &&
+                                                  performance.timeOrigin).catch(() => null);
+            if (now && now !== before) return;
+            await new Promise((resolve) => setTimeout(resolve, 20));
+        }
+        throw new Failure(`${what}: no new page came in ${guard} ms`);
+    }
+
+    reload(what) {
+        return this.newDocument(what, (page) => page.evaluate(() => {
+            setTimeout(() => location.reload(), 0);
+        }));
+    }
+
     // fn(arg) evaluated in the page, as no gesture of the player's.
     evaluate(fn, arg) {
         return this.driver.evaluate(`(${fn})(${JSON.stringify(arg === undefined ? null : arg)})`);
@@ -397,6 +457,14 @@ export class Page {
         return this.input('keydown', () => this.driver.key(name));
     }
 
+    // A finger's tap in the middle of the element (a page opened with a
+    // touch screen); done once the page has had `type`, the event the tap
+    // makes there that the test waits for.
+    async tap(selector, type) {
+        const box = await this.box(selector);
+        return this.input(type, () => this.driver.tap(box.x + box.width / 2, box.y + box.height / 2));
+    }
+
     async input(type, act) {
         const before = await this.eventCount(type);
         await act();
@@ -414,12 +482,27 @@ export class Page {
         await this.driver.closeMenu();
     }
 
+    // A game started from the offer to play, and during its lights the car
+    // sent to the lane that sees three opponents first (`hold`, laneToHold's)
+    // and the opponents to their top speed: the shortest whole game. The
+    // button stays held, whatever the test does next, until it releases it.
+    async startAShortGame(hold) {
+        await this.click('#play');
+        await this.until('the first light', (T) => T.pausesOf(T.game()).length > 0);
+        const box = await this.canvasBox();
+        await this.move(box.x + box.width / 2, box.y + box.height / 2);
+        await this.down(hold.button);
+        for (let i = 0; i < 3; ++i) await this.key('ArrowUp');
+    }
+
     // A left click in the middle of the element.
-    async click(selector) {
+    // One that `leaves` the page (begins a navigation) is done once the
+    // engine has sent the release: the page that would see it is gone.
+    async click(selector, {leaves = false} = {}) {
         const box = await this.box(selector);
         await this.move(box.x + box.width / 2, box.y + box.height / 2);
         await this.down('left');
-        await this.up('left');
+        await (leaves ? this.driver.up('left') : this.up('left'));
     }
 
     // The element's place on the page, in CSS pixels of the viewport.
@@ -524,7 +607,8 @@ export class Page {
     // The page's problems not yet reported: what the page recorded, what the
     // engine reported, the requests the server refused.
     async problems() {
-        const inPage = await this.ask((T) => T.problems.splice(0)).catch((error) => [`the page: ${error.message}`]);
+        // (A page without the recorders has only the engine's and the server's.)
+        const inPage = await this.ask((T) => (T ? T.problems.splice(0) : [])).catch((error) => [`the page: ${error.message}`]);
         return [...inPage, ...this.driver.problems.splice(0), ...this.server.problems.splice(0)];
     }
 

@@ -17,7 +17,7 @@
 //                       --font=FG_FONT_DATA.C [the engine's programs]
 import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
 
-const given = options(['engine', 'site', 'sounds', 'font']);
+const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);
 useFont(given.font);
 
 // The car's top edge moves 3 pixels a tick while steered, within the road.

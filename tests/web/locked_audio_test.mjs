@@ -9,7 +9,7 @@
 //                              --font=FG_FONT_DATA.C [the engine's programs]
 import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
 
-const given = options(['engine', 'site', 'sounds', 'font']);
+const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);
 useFont(given.font);
 
 const locked = {

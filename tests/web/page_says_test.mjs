@@ -13,7 +13,7 @@
 //                           [the engine's programs]
 import {check, equal, ok, openPage, options, run, start} from './harness.mjs';
 
-const given = options(['case', 'engine', 'site', 'sounds']);
+const given = options(['case', 'engine', 'site', 'sounds', 'cmake']);
 
 // How each engine is made to lack what the case takes away; none: it keeps it.
 const lacking = {

@@ -1,5 +1,5 @@
 // The test's recorders in the page, loaded before any of the page's own
-// scripts (tests/web/server.mjs puts them there): each game's module and its
+// scripts (harness.mjs, testSite, puts them there): each game's module and its
 // counts, pictures of the canvas taken in the page at the moments that
 // matter, the sounds at the Web Audio boundary, the input and focus events,
 // and the page's errors. Everything lives in window.__test.
@@ -317,7 +317,7 @@ function recorders(config) {
 
     // Input and focus, as the page received it; whether a handler prevented
     // the default is read once the event is over.
-    for (const type of ['mousedown', 'mouseup', 'keydown', 'contextmenu', 'blur', 'focus']) {
+    for (const type of ['mousedown', 'mouseup', 'keydown', 'contextmenu', 'blur', 'focus', 'click', 'fullscreenchange']) {
         window.addEventListener(type, (event) => {
             if (event.target !== window && type === 'blur') return; // an element's own blur
             if (event.target !== window && type === 'focus') return;
@@ -330,7 +330,11 @@ function recorders(config) {
             T.events.push(entry);
         }, true);
     }
-    // The page's problems, in words, whichever engine shows it.
+    // The page's problems, in words, whichever engine shows it: a script
+    // or WebAssembly that its Content-Security-Policy refused among them.
+    document.addEventListener('securitypolicyviolation', (event) => {
+        T.problems.push(`refused by the page's policy: ${event.effectiveDirective} ${event.blockedURI}`);
+    });
     window.addEventListener('error', (event) => {
         T.problems.push(`page error: ${event.message}${event.filename ? ` (${event.filename}:${event.lineno})` : ''}`);
     });

@@ -20,7 +20,7 @@ import {
 } from './harness.mjs';
 
 const {red, yellow, green, black, grey} = colours;
-const given = options(['engine', 'site', 'sounds', 'font', 'lanes', 'node']);
+const given = options(['engine', 'site', 'sounds', 'cmake', 'font', 'lanes', 'node']);
 useFont(given.font);
 
 const cleanups = [];
@@ -42,14 +42,9 @@ run(async () => {
     equal('the page\'s icon', icon, {status: 200, picture: true});
 
     console.log(`== the first game, the car holding the ${hold.name} lane`);
-    await page.ask((T) => T.snapAtTick(1, 1, 'game 1: the first race frame'));
-    await page.click('#play');
-    await page.until('the first light', (T) => T.pausesOf(1).length > 0);
-    const box = await page.canvasBox();
-    await page.move(box.x + box.width / 2, box.y + box.height / 2);
     // Taken once the lights are over, before the first tick.
-    await page.down(hold.button);
-    for (let i = 0; i < 3; ++i) await page.key('ArrowUp');
+    await page.ask((T) => T.snapAtTick(1, 1, 'game 1: the first race frame'));
+    await page.startAShortGame(hold);
     const looks = [];
     try {
         for (let after = 1; looks.length < 10; after = looks[looks.length - 1].ticks + 10) {

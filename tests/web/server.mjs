@@ -1,70 +1,91 @@
 // The site on a private web server, as a static host serves it, for the
-// browser tests and bench/: each file with its type and no caching.
+// browser tests and bench/: each file with its type, compressed with gzip
+// where the browser takes it and the type gains from it, with an ETag and
+// Cache-Control: no-cache (each use asks the server, which answers 304 Not
+// Modified for the bytes the browser has).
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const types = {
     '.html': 'text/html; charset=utf-8',
     '.js': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8',
+    '.json': 'application/json',
+    '.webmanifest': 'application/manifest+json',
     '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream',
     '.svg': 'image/svg+xml',
+    '.png': 'image/png',
+    '.wav': 'audio/wav',
 };
-
-// The script a test puts into the page: served at this path, and loaded
-// first thing in the page's head, before any script of the page's own.
-export const injectedPath = '/.test/recorders.js';
+const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)/;
 
 // Serves the folder on a free port of 127.0.0.1 until closed.
-//   replace(name): other bytes for a path ("/trafvex.data"), or null for the
-//       file's own;
-//   inject: the text of a script to load before the page's own (or none).
-// `problems` lists each request answered with an error status.
-export async function serve(folder, {replace = () => null, inject = null} = {}) {
+//   more: other folders by the path they are served under ('/.test/linux/').
+// `problems` lists each request answered with an error status; `answers`
+// each answer ({name, status, bytes}: the body's bytes as sent); `sent()`
+// the bytes sent so far, headers and all; `serveFrom(folder)` serves
+// another folder from then on, as a host does once a new release is up.
+export async function serve(folder, {more = {}} = {}) {
     const problems = [];
+    const answers = [];
+    let site = path.resolve(folder);
+    const answer = (request, response, bytes, type) => {
+        const encoding = compressed.test(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? 'gzip' : null;
+        const tag = `"${crypto.createHash('sha1').update(bytes).digest('hex')}${encoding ? '-gz' : ''}"`;
+        const headers = {'Content-Type': type, 'Cache-Control': 'no-cache', ETag: tag, Vary: 'Accept-Encoding'};
+        const name = new URL(request.url, 'http://localhost').pathname;
+        if (request.headers['if-none-match'] === tag) {
+            answers.push({name, status: 304, bytes: 0});
+            response.writeHead(304, headers);
+            response.end();
+            return;
+        }
+        const body = encoding ? zlib.gzipSync(bytes) : bytes;
+        answers.push({name, status: 200, bytes: body.length});
+        if (encoding) headers['Content-Encoding'] = encoding;
+        response.writeHead(200, {...headers, 'Content-Length': body.length});
+        response.end(request.method === 'HEAD' ? undefined : body);
+    };
     const server = http.createServer((request, response) => {
         let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
         if (name.endsWith('/')) name += 'index.html';
-        const file = path.join(folder, path.normalize(name));
-        const send = (bytes, type = types[path.extname(file)] || 'application/octet-stream') => {
-            response.writeHead(200, {'Content-Type': type, 'Content-Length': bytes.length, 'Cache-Control': 'no-store'});
-            response.end(bytes);
-        };
-        if (inject !== null && name === injectedPath) {
-            send(Buffer.from(inject), types['.js']);
-            return;
-        }
-        const replaced = replace(name);
-        if (replaced) {
-            send(replaced);
-            return;
-        }
+        const type = types[path.extname(name)] || 'application/octet-stream';
+        const under = Object.keys(more).find((prefix) => name.startsWith(prefix));
+        const root = under ? path.resolve(more[under]) : site;
+        const file = path.join(root, path.normalize(under ? name.slice(under.length - 1) : name));
         fs.readFile(file, (error, bytes) => {
-            if (error || !file.startsWith(folder)) {
+            if (error || !file.startsWith(root + path.sep)) {
                 problems.push(`request failed: ${name} (404)`);
                 response.writeHead(404);
                 response.end();
-            } else if (inject !== null && name === '/index.html') {
-                send(Buffer.from(bytes.toString('utf8').replace(/<head>/, `<head>\n<script src="${injectedPath}"></script>`)));
             } else {
-                send(bytes);
+                answer(request, response, bytes, type);
             }
+        });
+    });
+    let sentBefore = 0; // by connections now closed
+    const open = new Set();
+    server.on('connection', (socket) => {
+        open.add(socket);
+        socket.on('close', () => {
+            open.delete(socket);
+            sentBefore += socket.bytesWritten;
         });
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
         problems,
-        close: () => new Promise((resolve) => server.close(resolve)),
+        answers,
+        sent: () => [...open].reduce((sum, socket) => sum + socket.bytesWritten, sentBefore),
+        get site() { return site; },
+        serveFrom: (other) => { site = path.resolve(other); },
+        close: () => new Promise((resolve) => {
+            server.close(resolve);
+            server.closeAllConnections();
+        }),
     };
-}
-
-// Where each file lies in the packed file system (trafvex.data), as the
-// loader in trafvex.js has it.
-export function packedFiles(site) {
-    const loader = fs.readFileSync(path.join(site, 'trafvex.js'), 'utf8');
-    const match = loader.match(/"files":(\[[^\]]*\])/);
-    if (!match) throw new Error('trafvex.js names no packed files');
-    return JSON.parse(match[1]);
 }

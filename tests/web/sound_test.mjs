@@ -3,59 +3,54 @@
 // and none looped, in an audio context that runs throughout; the music
 // reaches the speakers.
 //
-// With --bad=NAME.wav, that file cannot be decoded: the site serves the
-// program's packed files (trafvex.data) with its bytes replaced by text of
-// the same length. The game starts, races and shows its screens as usual,
-// its other sounds still play in their order, and the page reports no error.
+// The sounds are the ones the game makes as it starts: sample for sample the
+// native build's files, give or take one step of a 16-bit sample (the C
+// libraries' sin, exp and pow may differ in their last bit).
+//
+// With --bad=NAME.wav, that file cannot be decoded: the host serves a sound
+// of its own under that name (text, as long as the game's file), which the
+// page hands the game in place of the one it makes. The game starts, races
+// and shows its screens as usual, its other sounds still play in their
+// order, and the page reports no error.
 //
 // The car holds whichever end of the road three opponents reach first, the
 // opponents at their top speed, so that the game ends soon.
 //
-//   node sound_test.mjs --engine=ENGINE --bad=NAME.wav|none --site=DIR --sounds=DIR
+//   node sound_test.mjs --engine=ENGINE --bad=NAME.wav|none --site=DIR --sounds=DIR --cmake=CMAKE
 //                       --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS
 //                       --node=NODE [the engine's programs]
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, colours, equal, laneToHold, lanes, ok, openPage, options, packedFiles, pausesInAGame, run,
+    check, colours, equal, laneToHold, lanes, ok, openPage, options, pausesInAGame, run,
     screensOf, start, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green} = colours;
-const given = options(['engine', 'bad', 'site', 'sounds', 'font', 'lanes', 'node']);
+const given = options(['engine', 'bad', 'site', 'sounds', 'cmake', 'font', 'lanes', 'node']);
 useFont(given.font);
 const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
 
 const cleanups = [];
 run(async () => {
     const bad = given.bad === 'none' ? null : given.bad;
-    let replace;
+    const files = {};
     if (bad) {
-        const packed = packedFiles(given.site).find((file) => file.filename === `/${bad}`);
-        if (!packed) throw new Error(`${bad} is not packed in trafvex.data`);
-        const data = fs.readFileSync(path.join(given.site, 'trafvex.data'));
-        Buffer.alloc(packed.end - packed.start, 'this is no sound, only text. ').copy(data, packed.start);
-        replace = (name) => (name === '/trafvex.data' ? data : null);
-        console.log(`== a whole game, ${bad} (bytes ${packed.start} to ${packed.end}) made unreadable`);
+        const size = fs.statSync(path.join(given.sounds, bad)).size;
+        files[bad] = Buffer.alloc(size, 'this is no sound, only text. ');
+        console.log(`== a whole game, the host's own ${bad} (${size} bytes of text)`);
     } else {
         console.log('== a whole game');
     }
 
-    const {server, browser} = await start(given, cleanups, {replace});
+    const {server, browser} = await start(given, cleanups, {files});
     const page = await openPage(browser, server);
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
-    await page.click('#play');
-
-    // The car sent to its lane and the opponents to their top speed during
-    // the lights, for a short game.
-    await page.until('the first light', (T) => T.pausesOf(1).length > 0);
-    const box = await page.canvasBox();
-    await page.move(box.x + 450 * box.width / 900, box.y + 200 * box.height / 400);
-    await page.down(hold.button);
-    for (let i = 0; i < 3; ++i) await page.key('ArrowUp');
+    await page.startAShortGame(hold);
     const race = await page.look('the race', 1);
+    if (!bad) await compareMadeSounds(page);
     // What reaches the speakers, the loudest sample while the music plays.
     const heard = bad === 'song2.wav' ? 0 : await page.until('the music heard', (T) => {
         const loudness = T.loudness();
@@ -106,3 +101,35 @@ run(async () => {
     }
     await page.checkProblems('in the whole run');
 }, cleanups);
+
+// The game's own sounds, as it made them in its file system, against the
+// native build's files (served under /.test/linux/).
+async function compareMadeSounds(page) {
+    await page.ask((T, names) => {
+        T.compared = null;
+        const module = T.modules[0];
+        Promise.all(names.map((name) => fetch(`/.test/linux/${name}`).then((response) => response.arrayBuffer())))
+            .then((files) => {
+                T.compared = names.map((name, k) => {
+                    const made = module.FS.readFile(name);
+                    const linux = new Uint8Array(files[k]);
+                    const header = 44; // then 16-bit samples, least significant byte first
+                    let differing = 0;
+                    let most = 0;
+                    const sample = (bytes, i) => (bytes[i] | (bytes[i + 1] << 8)) << 16 >> 16;
+                    for (let i = header; i + 1 < Math.min(made.length, linux.length); i += 2) {
+                        const difference = Math.abs(sample(made, i) - sample(linux, i));
+                        if (difference > 0) ++differing;
+                        most = Math.max(most, difference);
+                    }
+                    return {name, made: made.length, linux: linux.length, differing, most,
+                            sameHeader: made.subarray(0, header).every((byte, i) => byte === linux[i])};
+                });
+            }, (error) => { T.compared = [{error: String(error)}]; });
+    }, Object.keys(letter));
+    for (const sound of await page.until('the made sounds compared', (T) => T.compared)) {
+        check(!sound.error && sound.made === sound.linux && sound.sameHeader && sound.most <= 1,
+              `${sound.name}, made in the page, is the native build's give or take one step ` +
+              `(${sound.differing} of ${(sound.linux - 44) / 2} samples differ)`, JSON.stringify(sound));
+    }
+}

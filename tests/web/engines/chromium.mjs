@@ -38,7 +38,15 @@ export async function launchChromium({chromium, extraArguments = []}) {
         name: 'chromium',
         version: await browser.version(),
         pid: browser.process().pid,
-        open: (url) => puppeteerPage(browser, url, quietEvaluate),
+        // Where the DevTools protocol listens, for a tool of its own (Lighthouse).
+        port: Number(new URL(browser.wsEndpoint()).port),
+        open: async (url, {touch = null} = {}) => {
+            const page = await puppeteerPage(browser, url, quietEvaluate, touch);
+            const session = await page.puppeteer.createCDPSession();
+            // Chromium's own: the DevTools protocol, for what only it can say.
+            page.devtools = (method, parameters = {}) => session.send(method, parameters);
+            return page;
+        },
         close: async () => {
             await browser.close();
             fs.rmSync(profile, {recursive: true, force: true});

@@ -5,13 +5,17 @@
 // headless for Firefox, settings for MiniBrowser: its --NAME=VALUE
 // options). What it gives:
 //   name, version, pid (the process under which all of the browser's run)
+//   port: Chromium's alone, where its DevTools protocol listens
 //   open(url): a page, with
 //     evaluate(expression): the expression's value, evaluated in the page
 //         as no gesture of the player's (a promise is waited for)
 //     move(x, y), down(button), up(button): the mouse, in CSS pixels of the
 //         page's viewport; 'left' or 'right'
-//     key(name): a key pressed and released ('ArrowUp', 'ArrowDown', 'a')
+//     key(name): a key pressed and released ('ArrowUp', 'ArrowDown', 'Escape', 'a')
 //     closeMenu(): closes the browser's own menu, if a right click opened one
+//     tap(x, y): a finger on a touch screen, in Chromium's page opened with
+//         open(url, {touch: {width, height}}), a phone's viewport
+//     devtools(method, parameters): Chromium's own DevTools protocol
 //     problems: what the engine itself reported of the page (its errors),
 //         where it reports any
 //   close()

@@ -1,0 +1,208 @@
+'use strict';
+// The page around the game. One game a module instance: each starts with the
+// world state new, as a new run of the program does, and with a canvas of its
+// own, as a new run gets a new window (the last game's canvas keeps its
+// game-over screen until then). The audio context is made at the click, the
+// gesture a browser asks for before a page may sound, and serves every game.
+// Whatever keeps the game from running is said in the status line, and the
+// button offers only what can work. What the page adds for the player (the
+// speed buttons, full screen) reaches the game only as the toolkit's input.
+let canvas = document.getElementById('window');
+const box = document.getElementById('game'); // what goes full screen
+const offer = document.getElementById('offer');
+const play = document.getElementById('play');
+const status = document.getElementById('status');
+const AudioContextType = window.AudioContext || window.webkitAudioContext;
+let audioContext = null;
+let game = null; // the running game's module, while there is one
+let played = false; // whether the canvas has been drawn on by a game
+
+const noWebGL2 = 'This browser cannot draw the game: it gives no WebGL 2 ' +
+                 '(its hardware acceleration may be turned off).';
+const noAudio = 'This browser gives no Web Audio: the game plays without sound.';
+const lost = 'The game stopped: the browser took away its drawing context (WebGL 2).';
+
+// Whether the browser gives a WebGL 2 context, tried on a scratch canvas
+// (the game's canvas gets its context from the game), which lets it go at
+// once: a page has only a few at a time.
+function drawsWebGL2() {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  const lose = gl && gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  return gl !== null;
+}
+
+function freshCanvas() {
+  const fresh = canvas.cloneNode(false);
+  canvas.replaceWith(fresh);
+  // The old game's drawing context goes with it, not when the browser
+  // gets round to it. That game has ended, and hears nothing of it.
+  const gl = canvas.getContext('webgl2');
+  const lose = gl && gl.getExtension('WEBGL_lose_context');
+  if (lose) lose.loseContext();
+  canvas = fresh;
+}
+
+function fetched(name) {
+  return fetch(name).then((response) => {
+    if (!response.ok) throw new Error(name + ' ' + response.status);
+    return response.arrayBuffer();
+  });
+}
+
+// The program, and the sounds the host serves of its own: the WAV files
+// that the release's list (release.json, written by the build) names. The
+// game makes every other sound itself. Fetched once for every game (again
+// only after a failure).
+let files = null;
+function fetchFiles() {
+  if (files === null) {
+    const sounds = fetch('release.json')
+      .then((response) => (response.ok ? response.json() : {files: {}}), () => ({files: {}}))
+      .then((release) => Promise.all(Object.keys(release.files)
+        .filter((name) => /\.wav$/i.test(name))
+        .map((name) => fetched(name).then((bytes) => [name, bytes]))));
+    files = Promise.all([fetched('trafvex.wasm'), sounds]);
+    files.catch(() => { files = null; });
+  }
+  return files;
+}
+
+function offerAgain(label, why) {
+  game = null;
+  play.disabled = false;
+  play.textContent = label;
+  status.textContent = why;
+  offer.hidden = false;
+  play.focus();
+}
+
+function cannotPlay(why) {
+  game = null;
+  play.disabled = true;
+  play.textContent = 'Cannot play here';
+  status.textContent = why;
+  offer.hidden = false;
+}
+
+function start() {
+  if (game !== null) return;
+  if (typeof Trafvex !== 'function') { // the program's script did not load: the page again
+    location.reload();
+    return;
+  }
+  try {
+    if (audioContext === null && AudioContextType) audioContext = new AudioContextType();
+  } catch (e) {
+    audioContext = null; // the game plays silently
+  }
+  if (audioContext !== null && audioContext.state === 'suspended') audioContext.resume();
+  const starting = {
+    canvas: null,
+    audioContext,
+    onExit() {
+      offer.classList.add('over');
+      offerAgain('Play again', '');
+    },
+    // The game's context (starting.ctx) lost, or never made because the
+    // browser gives none, is said in words; any other abort as it came.
+    onAbort(what) {
+      if (starting.ctx && starting.ctx.isContextLost()) {
+        offerAgain('Try again', lost);
+      } else if (!starting.ctx && !drawsWebGL2()) {
+        cannotPlay(noWebGL2);
+      } else {
+        offerAgain('Try again', 'The game stopped: ' + what);
+      }
+    },
+  };
+  game = starting;
+  play.textContent = 'Loading…';
+  fetchFiles().then(([wasm, sounds]) => {
+    if (played) freshCanvas();
+    played = true;
+    offer.hidden = true;
+    status.textContent = '';
+    canvas.focus();
+    starting.canvas = canvas;
+    starting.wasmBinary = wasm;
+    // Before the program starts: it makes only the sounds not there.
+    starting.preRun = [() => {
+      sounds.forEach(([name, bytes]) => starting.FS.writeFile(name, new Uint8Array(bytes)));
+    }];
+    // A module that fails to start has said so through onAbort: its
+    // promise's rejection adds nothing.
+    Promise.resolve(Trafvex(starting)).catch(() => {});
+  }, (failure) => {
+    offerAgain('Try again', 'The game could not be loaded (' + failure.message + ').');
+  });
+}
+
+// The speed on a touch screen: the arrows' keys, as the keyboard gives them.
+function speedButton(id, key) {
+  document.getElementById(id).addEventListener('click', () => {
+    window.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true}));
+  });
+}
+speedButton('faster', 'ArrowUp');
+speedButton('slower', 'ArrowDown');
+
+// Full screen: the game and its controls as large as the screen allows
+// (page.css keeps the aspect); Escape, or the control again, leaves.
+const full = document.getElementById('full');
+if (document.fullscreenEnabled && box.requestFullscreen) {
+  document.documentElement.classList.add('can-full');
+  full.addEventListener('click', () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      box.requestFullscreen().then(() => {
+        // A phone turns to the road's shape where it can.
+        if (screen.orientation && screen.orientation.lock) {
+          screen.orientation.lock('landscape').catch(() => {});
+        }
+      }, () => {});
+    }
+  });
+  document.addEventListener('fullscreenchange', () => {
+    full.setAttribute('aria-pressed', String(document.fullscreenElement === box));
+  });
+}
+
+// Offline, and a new release: the service worker keeps the release's files
+// whole (service-worker.js). A new release waits until no page of the old
+// one is open, or until the player takes it here, which reloads the page.
+const update = document.getElementById('update');
+function keepOffline() {
+  let taking = false;
+  navigator.serviceWorker.addEventListener('controllerchange', () => {
+    if (taking) location.reload();
+  });
+  navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'})
+    .then((registration) => {
+      const offerUpdate = () => {
+        if (registration.waiting && navigator.serviceWorker.controller) update.hidden = false;
+      };
+      offerUpdate();
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        worker.addEventListener('statechange', offerUpdate);
+      });
+      document.getElementById('take-update').addEventListener('click', () => {
+        if (!registration.waiting) return;
+        taking = true;
+        registration.waiting.postMessage('take over');
+      });
+    }, () => {}); // no worker (a private window, say): the game plays as it is
+}
+if ('serviceWorker' in navigator) window.addEventListener('load', keepOffline);
+
+play.addEventListener('click', start);
+if (typeof Trafvex !== 'function') {
+  offerAgain('Try again', 'The game could not be loaded (trafvex.js).');
+} else if (!drawsWebGL2()) {
+  cannotPlay(noWebGL2);
+} else {
+  fetchFiles().catch(() => {}); // early, so that the click starts at once
+  offerAgain('Play', AudioContextType ? '' : noAudio);
+}

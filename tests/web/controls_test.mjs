@@ -1,0 +1,76 @@
+// The controls beside the game. The page shows those that apply to the
+// device in hand: on a touch screen (a tablet's viewport, where the engine
+// can give one) the speed buttons, which set the opponents' speed as the
+// arrow keys do; with a mouse, the words for the mouse and keys instead. The
+// full-screen control shows the game as large as the screen allows, its
+// aspect kept and its pixels sharp, and the control again, or Escape, leaves.
+//
+//   node controls_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
+//                       [the engine's programs]
+import {can, check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
+
+const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);
+useFont(given.font);
+const touch = can(given.engine, 'a touch screen');
+
+// The canvas's place, and what the page shows of its controls.
+function layout(page) {
+    return page.evaluate(() => {
+        const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+        const canvas = document.getElementById('window').getBoundingClientRect();
+        return {
+            shown: Object.fromEntries(['faster', 'slower', 'full'].map((id) => [id, shown(id)])),
+            mouseWords: [...document.querySelectorAll('#controls .mouse')].some((e) => getComputedStyle(e).display !== 'none'),
+            touchWords: [...document.querySelectorAll('#controls .touch')].some((e) => getComputedStyle(e).display !== 'none'),
+            canvas: {width: canvas.width, height: canvas.height, right: canvas.right, bottom: canvas.bottom},
+            screen: {width: innerWidth, height: innerHeight},
+            full: document.fullscreenElement?.id ?? null,
+            sharp: getComputedStyle(document.getElementById('window')).imageRendering,
+        };
+    });
+}
+
+const cleanups = [];
+run(async () => {
+    const {server, browser} = await start(given, cleanups);
+    const page = await openPage(browser, server, touch ? {touch: {width: 1280, height: 800}} : {});
+    // A tap, or a click, on the control; done once the page has had `type`.
+    const press = (selector, type) => (touch ? page.tap(selector, type)
+                                             : page.input(type, () => page.click(selector)));
+    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    const before = await layout(page);
+    equal(`the controls shown ${touch ? 'on a touch screen' : 'with a mouse'}`,
+          {...before.shown, mouseWords: before.mouseWords, touchWords: before.touchWords},
+          {faster: touch, slower: touch, full: true, mouseWords: !touch, touchWords: touch});
+
+    if (touch) {
+        await page.tap('#play', 'click');
+        await page.until('the first light', (T) => T.pausesOf(1).length > 0);
+        // Taken during the lights, as the keyboard's are.
+        for (const id of ['faster', 'faster', 'faster', 'slower']) await page.tap(`#${id}`, 'keydown');
+        const keys = (await page.events()).filter((e) => e.type === 'keydown').map((e) => e.key);
+        equal('the keys the speed buttons hand the game', keys, ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown']);
+        const race = await page.look('the race', 1);
+        equal('the speed in the status line (from 1: three faster, one slower)',
+              (await page.picture(race.shot)).statusLine().speed, 3);
+    }
+
+    await press('#full', 'fullscreenchange');
+    const full = await layout(page);
+    const aspect = full.canvas.width / full.canvas.height;
+    check(full.full === 'game' && full.canvas.width > before.canvas.width && Math.abs(aspect - 900 / 400) < 0.01 &&
+          full.canvas.right <= full.screen.width && full.canvas.bottom <= full.screen.height &&
+          full.sharp === 'pixelated',
+          `full screen: the game ${Math.round(full.canvas.width)} x ${Math.round(full.canvas.height)} on ` +
+          `${full.screen.width} x ${full.screen.height}, its aspect kept, its pixels sharp`, JSON.stringify(full));
+    if (can(given.engine, 'Escape leaving full screen')) {
+        await page.input('fullscreenchange', () => page.driver.key('Escape'));
+        equal('Escape: the page as it was', (await layout(page)).canvas, before.canvas);
+        await press('#full', 'fullscreenchange');
+    }
+    if (can(given.engine, 'the mouse in full screen')) {
+        await press('#full', 'fullscreenchange');
+        equal('the control again: the page as it was', (await layout(page)).canvas, before.canvas);
+    }
+    await page.checkProblems('with the controls');
+}, cleanups);

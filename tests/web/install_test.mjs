@@ -1,0 +1,57 @@
+// What a player downloads and installs, from the build's site as it is,
+// served as a static host serves it (gzip, ETags), to a browser that has
+// never seen it: at most 150 KiB cross the wire from opening the page to the
+// race, the service worker's copy of the release included; the manifest
+// names the game, a display mode, colours and icons that load at their
+// sizes; and Chromium's own check finds nothing that keeps it from being
+// installed.
+//
+//   node install_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE [the engine's programs]
+import {can, check, equal, openPage, options, run, start} from './harness.mjs';
+
+const given = options(['engine', 'site', 'sounds', 'cmake']);
+if (!can(given.engine, 'the browser\'s own audit')) process.exit(77);
+const most = 150 * 1024;
+
+const cleanups = [];
+run(async () => {
+    const {server, browser} = await start(given, cleanups, {asBuilt: true});
+    const page = await openPage(browser, server);
+    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play', null);
+    const play = await page.box('#play');
+    await page.move(play.x + play.width / 2, play.y + play.height / 2);
+    await page.driver.down('left');
+    await page.driver.up('left');
+    // The page's own counts of the game (no recorders here): the first
+    // pause is the first light; and the worker has the release.
+    await page.evaluate(() => new Promise((resolve) => {
+        const look = () => (game?.toolkit?.pauses > 0 ? resolve() : setTimeout(look, 10));
+        look();
+    }));
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const sent = server.sent();
+    const byFile = {};
+    for (const {name, bytes} of server.answers) byFile[name] = (byFile[name] || 0) + bytes;
+    check(sent <= most, `${(sent / 1024).toFixed(1)} KiB sent, headers and all, from opening the page to the race ` +
+          `(at most ${most / 1024}): ${Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ')}`);
+
+    const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel="manifest"]');
+        const found = await (await fetch(link.href)).json();
+        const icons = [];
+        for (const icon of found.icons) {
+            const picture = new Image();
+            picture.src = new URL(icon.src, link.href);
+            await picture.decode();
+            icons.push(`${icon.sizes} ${icon.type} ${picture.naturalWidth}x${picture.naturalHeight}`);
+        }
+        return {name: found.name, display: found.display, colours: [found.background_color, found.theme_color], icons};
+    });
+    equal('the manifest', manifest, {
+        name: 'Trafvex', display: 'fullscreen', colours: ['#1c1c1c', '#1c1c1c'],
+        icons: ['192x192 image/png 192x192', '512x512 image/png 512x512', 'any image/svg+xml 128x128'],
+    });
+    const {installabilityErrors} = await page.driver.devtools('Page.getInstallabilityErrors');
+    equal('what keeps the page from being installed (Chromium\'s check)', installabilityErrors, []);
+    await page.checkProblems('in the visit');
+}, cleanups);

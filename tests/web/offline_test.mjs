@@ -1,0 +1,91 @@
+// A page a player keeps. After one visit the site's service worker holds the
+// release whole: with the server gone, a new visit plays a whole game, its
+// sounds and all, and nothing it asks for fails. Then a new release: served
+// beside a page of the old one, it is offered, and once taken every file the
+// page gets is the new release's, from the one cache left.
+//
+//   node offline_test.mjs --engine=ENGINE --case=offline|new-release --site=DIR --sounds=DIR
+//                         --cmake=CMAKE --lanes=RAND_SEQUENCE.JS --node=NODE [the engine's programs]
+import fs from 'node:fs';
+import path from 'node:path';
+import {
+    check, equal, laneToHold, lanes, ok, openPage, options, run, start, testSite,
+} from './harness.mjs';
+
+const given = options(['engine', 'case', 'site', 'sounds', 'cmake', 'lanes', 'node']);
+const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
+
+// Once the page's worker has the release and is the one serving it.
+function kept(page) {
+    return page.until('the release kept by the service worker', () =>
+        navigator.serviceWorker.getRegistration().then((registration) => registration?.active?.state === 'activated'));
+}
+
+// What the page gets for each file of the list it is given, through its
+// worker: the SHA-256 of each, with the caches that are left.
+function whatThePageGets(page, names) {
+    return page.evaluate(async (list) => {
+        const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+        const got = {};
+        for (const name of list) {
+            const response = await fetch(name);
+            got[name] = response.ok ? hex(await crypto.subtle.digest('SHA-256', await response.arrayBuffer()))
+                                    : `status ${response.status}`;
+        }
+        return {got, caches: await caches.keys(), controlled: navigator.serviceWorker.controller !== null};
+    }, names);
+}
+
+function releaseOf(site) {
+    return JSON.parse(fs.readFileSync(path.join(site, 'release.json'), 'utf8')).files;
+}
+
+const cleanups = [];
+run(async () => {
+    const {server, browser} = await start(given, cleanups);
+    let page = await openPage(browser, server);
+    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await kept(page);
+    ok('after one visit the service worker keeps the release');
+
+    if (given.case === 'offline') {
+        await server.close();
+        console.log('== the server stopped; the page visited again');
+        page = await openPage(browser, server);
+        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
+              'the page comes from the service worker');
+        const hold = laneToHold(lanes(given.lanes, given.node));
+        await page.startAShortGame(hold);
+        await page.until('the offer to play again', () => game === null &&
+            !document.getElementById('offer').hidden && document.getElementById('play').textContent === 'Play again');
+        await page.up(hold.button);
+        ok('a whole game played, and the page offers "Play again"');
+        const starts = (await page.sounds()).filter((sound) => sound.kind === 'start');
+        equal('the sounds in order (Music, Crash, Game over)',
+              starts.map((sound) => letter[sound.name] || '?').join(''), 'MCMCMG');
+        await page.checkProblems('offline');
+        return;
+    }
+
+    // A new release on the server: its page's script another, as any file
+    // of a new build may be.
+    const old = releaseOf(server.site);
+    const script = fs.readFileSync(path.join(given.site, 'page.js'), 'utf8');
+    const next = testSite(given, cleanups, {'page.js': `${script}\n// the next release\n`});
+    const fresh = releaseOf(next);
+    server.serveFrom(next);
+    console.log('== a new release served; the page of the old one reloaded');
+    await page.reload('the old release\'s page, reloaded');
+    await page.until('the offer of the new release', () => !document.getElementById('update').hidden);
+    ok('the page offers the new release');
+    const before = await whatThePageGets(page, Object.keys(old));
+    equal('what the old release\'s page gets', before.got, old);
+    await page.newDocument('the new release\'s page', (p) => p.click('#take-update', {leaves: true}));
+    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    const after = await whatThePageGets(page, Object.keys(fresh));
+    equal('what the page gets once the new release is taken', after.got, fresh);
+    check(after.controlled && after.caches.length === 1, 'one cache left, the new release\'s',
+          JSON.stringify(after.caches));
+    await page.checkProblems('through the new release');
+}, cleanups);
