@@ -28,8 +28,9 @@ test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgm
     dpkg-dev file desktop-file-utils appstream man-db twm lintian)
 windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutils zip)
 test_packages+=("${windows_packages[@]}" wine wine64)
-# emscripten with its prebuilt system libraries (its cache is used as shipped)
-web_packages=(g++ make cmake emscripten zip)
+# emscripten with its prebuilt system libraries (its cache is used as shipped);
+# the icons the page installs with are drawn from the SVG (cmake/icon.cmake)
+web_packages=(g++ make cmake emscripten zip librsvg2-bin icoutils)
 # the browser tests' three engines: Blink, Gecko, and WebKit (webkit2gtk-driver
 # brings WebKitWebDriver, and MiniBrowser with it)
 test_packages+=("${web_packages[@]}" chromium firefox-esr webkit2gtk-driver)

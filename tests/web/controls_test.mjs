@@ -16,7 +16,10 @@ const touch = can(given.engine, 'a touch screen');
 // The canvas's place, and what the page shows of its controls.
 function layout(page) {
     return page.evaluate(() => {
-        const shown = (id) => getComputedStyle(document.getElementById(id)).display !== 'none';
+        const shown = (id) => {
+            const style = getComputedStyle(document.getElementById(id));
+            return style.display !== 'none' && style.visibility !== 'hidden';
+        };
         const canvas = document.getElementById('window').getBoundingClientRect();
         return {
             shown: Object.fromEntries(['faster', 'slower', 'full'].map((id) => [id, shown(id)])),
