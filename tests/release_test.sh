@@ -7,19 +7,27 @@
 #   release_test.sh SOURCE_DIR
 #
 # The copies hold the files git tracks, and those it would add, as they stand
-# in SOURCE_DIR; the commit's time comes from its git.
+# in SOURCE_DIR; the commit's time comes from its git. A tree without git (a
+# source archive) is copied whole but for its builds, and both releases take
+# SOURCE_DATE_EPOCH, or else the time of its CMakeLists.txt as the archive
+# gave it: the test compares two makes, whatever their time.
 set -u
 source_dir=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+    source_files() { (cd "$source_dir" && git ls-files -co --exclude-standard | tar -cf - -T -); }
+else
+    SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(stat -c %Y "$source_dir/CMakeLists.txt")}
+    source_files() { tar -C "$source_dir" --exclude=./build --exclude=node_modules -cf - .; }
+fi
 export SOURCE_DATE_EPOCH
 
 made=()
 for copy in first/trafvex second-copy/of/trafvex; do
     mkdir -p "$scratch/$copy"
-    (cd "$source_dir" && git ls-files -co --exclude-standard | tar -cf - -T -) |
-        tar -x -C "$scratch/$copy"
+    source_files | tar -x -C "$scratch/$copy"
     echo "== the release made in $scratch/$copy"
     if ! "$scratch/$copy/tools/release.sh" "$scratch/$copy/release" >"$scratch/release.log" 2>&1; then
         tail -n 30 "$scratch/release.log"
@@ -39,6 +47,13 @@ for file in $(cd "${made[0]}" && ls SHA256SUMS trafvex*); do
         failures=$((failures + 1))
     fi
 done
-[ "$(ls "${made[0]}" | grep -c '^trafvex')" -eq 3 ] || { echo "FAIL: not three downloads"; failures=$((failures + 1)); }
+# What is uploaded: the three downloads and SHA256SUMS, nothing else.
+held=$(ls -A "${made[0]}" | tr '\n' ' ')
+if [ "$(ls -A "${made[0]}" | wc -l)" -eq 4 ] && [ "$(ls "${made[0]}" | grep -c '^trafvex')" -eq 3 ]; then
+    echo "ok: the release folder holds the three downloads and SHA256SUMS: $held"
+else
+    echo "FAIL: the release folder holds $held"
+    failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"
 [ "$failures" -eq 0 ]

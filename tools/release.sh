@@ -12,16 +12,22 @@
 # the same commit on a machine with the same Debian packages: every time in it
 # is the commit's (SOURCE_DATE_EPOCH, from git where it is not set), every
 # archive's entries come in a fixed order, and no path of the build is kept.
-# Builds in OUT/work/; needs the packages `tools/setup.sh release` installs.
+# Builds in build/release-work/ of the source tree, so that OUT holds only
+# what is uploaded; needs the packages `tools/setup.sh release` installs.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mkdir -p "${1:-$source_dir/build/release}" && cd "${1:-$source_dir/build/release}" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct)
+    if ! SOURCE_DATE_EPOCH=$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null); then
+        echo "$0: the release's time is its commit's, and this tree has no git history" \
+            "(a source archive): set SOURCE_DATE_EPOCH to the release's time, in seconds" \
+            "since 1970 (the commit's: git log -1 --format=%ct), and run it again" >&2
+        exit 2
+    fi
 fi
 export SOURCE_DATE_EPOCH
-work=$out/work
+work=$source_dir/build/release-work
 
 cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DTRAFVEX_BENCHMARKS=OFF

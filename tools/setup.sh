@@ -21,23 +21,26 @@ cd "$(dirname "$0")/.."
 mode=${1:-}
 [ $# -gt 0 ] && shift
 
+# What each mode installs, each list whole.
+# play: the game, its sounds and its window icon
 play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-    libsdl2-mixer-dev librsvg2-bin icoutils)
-test_packages=("${play_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
-    libbenchmark-dev libx11-dev xvfb xdotool x11-apps x11-utils
-    dpkg-dev file desktop-file-utils appstream man-db twm lintian)
+    libx11-dev libsdl2-mixer-dev librsvg2-bin icoutils)
+# windows: the cross-build, with freeglut built from Debian's source package
 windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutils zip)
-test_packages+=("${windows_packages[@]}" wine wine64)
-# emscripten with its prebuilt system libraries (its cache is used as shipped);
-# the icons the page installs with are drawn from the SVG (cmake/icon.cmake)
+# web: emscripten with its prebuilt system libraries (its cache is used as
+# shipped); the icons the page installs with are drawn from the SVG
 web_packages=(g++ make cmake emscripten zip librsvg2-bin icoutils)
-# the browser tests' three engines: Blink, Gecko, and WebKit (webkit2gtk-driver
-# brings WebKitWebDriver, and MiniBrowser with it)
-test_packages+=("${web_packages[@]}" chromium firefox-esr webkit2gtk-driver)
-# the three downloads, built from this commit (tools/release.sh), and the tool
-# that says how two of them differ
-release_packages=("${play_packages[@]}" dpkg-dev file "${windows_packages[@]}" "${web_packages[@]}")
-test_packages+=(diffoscope)
+# release: the three downloads of this commit (tools/release.sh)
+release_packages=("${play_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}" dpkg-dev file)
+# test: every build above, and what the tests run: clang and its sanitizer
+# runtime, GoogleTest and Google Benchmark; Xvfb and the X tools that drive
+# and watch the game; the Debian package's checks; Wine; the browser tests'
+# three engines, Blink, Gecko and WebKit (webkit2gtk-driver brings
+# WebKitWebDriver, and MiniBrowser with it); diffoscope, which says how two
+# downloads differ
+test_packages=("${release_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
+    libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
+    lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope)
 
 install_missing() {
     local missing=() package
@@ -133,6 +136,8 @@ test)
         -DTRAFVEX_WERROR=ON
     build_beside build/web-test emcmake cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
     beside_done
+    # Every test has its row in tests/README.md.
+    tools/check_test_index.sh build/sanitize build/test build/windows-test build/web-test
     # The tests of the real binary mostly wait for the game's pauses, and take
     # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
     # for 243 s of CPU on 2 cores beside two busy loops), so two run at once

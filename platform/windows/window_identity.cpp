@@ -3,7 +3,7 @@
 namespace platform {
 
 // The toolkit gives the window the icon of the program's resource GLUT_ICON
-// (packaging/windows/trafvex.rc), and Windows ties a window to its program by
+// (platform/windows/trafvex.rc.in), and Windows ties a window to its program by
 // the process itself: nothing to add.
 void identifyTheWindow() {}
 

@@ -13,7 +13,7 @@ struct WorldVariable {
 };
 
 // Every variable that race/world.h declares, in its order: the list is made
-// from that header by the build (tests/CMakeLists.txt).
+// from that header by the build (cmake/world_snapshot.cmake).
 inline constexpr WorldVariable worldVariables[] = {
 #define WORLD_VARIABLE(name) {#name, &name},
 #include "world_variables.inc"
