@@ -8,7 +8,7 @@
 #
 # The fuzzer's random seed is 1, or TRAFVEX_FUZZ_SEED, so that a run can be
 # repeated. The build folder is build/clang, or TRAFVEX_FUZZ_BUILD (configured
-# here with -DTRAFVEX_FUZZ=ON, and with clang if it is new); the fuzzer's own
+# here as the clang preset says, CMakePresets.json); the fuzzer's own
 # files are in its fuzz/. Inputs found to be new are kept in fuzz/corpus/ for
 # the next run; the seeds (the game's own sounds cut to 64 KiB, and a few tiny
 # WAV and AIFF files) are made afresh.
@@ -18,7 +18,7 @@ seconds=${1:-120}
 game_build=${TRAFVEX_FUZZ_BUILD:-$root/build/clang}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-CXX=clang++ cmake -S "$root" -B "$game_build" -DTRAFVEX_FUZZ=ON >/dev/null
+cmake -S "$root" --preset clang -B "$game_build" >/dev/null
 cmake --build "$game_build" -j "$jobs" --target sound_fuzzer make_seeds make_sounds
 build=$game_build/fuzz
 

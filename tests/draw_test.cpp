@@ -2,8 +2,8 @@
 // window and read back.
 #include "draw/frame.h"
 #include "draw/scene.h"
-#include "tests/tools/probe.h"
 #include "race/world.h"
+#include "tests/tools/probe.h"
 #include "tests/tools/test_window.h"
 
 #include <GL/freeglut.h>

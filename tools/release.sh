@@ -29,18 +29,17 @@ fi
 export SOURCE_DATE_EPOCH
 work=$source_dir/build/release-work
 
-cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DTRAFVEX_BENCHMARKS=OFF
-cmake --build "$work/linux" -j "$jobs"
-(cd "$work/linux" && cpack -G DEB)
-cmake -S "$source_dir" -B "$work/windows" --toolchain "$source_dir/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+# The three builds as CMakePresets.json has them, in folders of their own here.
+for preset in package windows web; do
+    cmake -S "$source_dir" --preset "$preset" -B "$work/$preset"
+done
+cmake --build "$work/package" -j "$jobs"
+(cd "$work/package" && cpack -G DEB)
 cmake --build "$work/windows" -j "$jobs" --target zip
-emcmake cmake -S "$source_dir" -B "$work/web" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 cmake --build "$work/web" -j "$jobs" --target zip
 
 # Each build makes its one download, named with the project's version.
-downloads=("$work"/linux/trafvex_*_amd64.deb "$work"/windows/trafvex-*-win64.zip "$work"/web/trafvex-*-web.zip)
+downloads=("$work"/package/trafvex_*_amd64.deb "$work"/windows/trafvex-*-win64.zip "$work"/web/trafvex-*-web.zip)
 cp "${downloads[@]}" "$out/"
 (cd "$out" && sha256sum "${downloads[@]##*/}" >SHA256SUMS)
 echo "made in $out:"

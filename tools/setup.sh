@@ -62,10 +62,10 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 # beside LOG COMMAND...: runs COMMAND in the background, its output kept in
 # LOG; beside_done waits for each begun so far, in the order begun, prints
-# its output, and stops the script at the first that failed. build_beside
-# DIR CONFIGURE... configures DIR (CONFIGURE is cmake's, or emcmake's then
-# cmake's, arguments after the source and build folders) and builds it that
-# way, into DIR.log.
+# its output, and stops the script at the first that failed. build PRESET
+# configures and builds the build of that name (CMakePresets.json, which
+# holds every build's settings), in build/PRESET; build_beside PRESET does it
+# that way, into build/PRESET.log.
 beside_pids=()
 beside_logs=()
 beside() {
@@ -74,16 +74,8 @@ beside() {
     "$@" >"${beside_logs[-1]}" 2>&1 &
     beside_pids+=($!)
 }
-configure_and_build() {
-    local dir=$1
-    shift
-    "$@" -S . -B "$dir" && cmake --build "$dir" -j "$jobs"
-}
-build_beside() {
-    local dir=$1
-    shift
-    beside "$dir.log" configure_and_build "$dir" "$@"
-}
+build() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
+build_beside() { beside "build/$1.log" build "$1"; }
 beside_done() {
     local i status
     for i in "${!beside_pids[@]}"; do
@@ -103,9 +95,7 @@ trap 'for pid in "${beside_pids[@]}"; do kill "$pid" 2>/dev/null; done' EXIT
 case "$mode" in
 play)
     install_missing "${play_packages[@]}"
-    cmake -S . -B build/play -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-        -DTRAFVEX_BENCHMARKS=OFF
-    cmake --build build/play -j "$jobs"
+    build play
     # The game finds its sounds in the folder it starts in.
     cd build/play
     exec ./trafvex "$@"
@@ -127,14 +117,12 @@ test)
     # package that a test makes and installs under /usr: its logic and drawing
     # tests and its whole games (the scenarios of the real binary run in the
     # sanitizer build), and the release test.
-    build_beside build/clang env CXX=clang++ cmake -DTRAFVEX_WERROR=ON -DTRAFVEX_FUZZ=ON
-    build_beside build/sanitize env CXX=g++ cmake -DTRAFVEX_SANITIZE=ON -DTRAFVEX_BENCHMARKS=OFF
-    build_beside build/test env CXX=g++ cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON \
-        -DCMAKE_INSTALL_PREFIX=/usr
+    build_beside clang
+    build_beside sanitize
+    build_beside test
     # With them, the Windows build, cross-built, and the browser build.
-    build_beside build/windows-test cmake --toolchain cmake/mingw-w64-x86_64.cmake \
-        -DTRAFVEX_WERROR=ON
-    build_beside build/web-test emcmake cmake -DCMAKE_BUILD_TYPE=Release -DTRAFVEX_WERROR=ON
+    build_beside windows-test
+    build_beside web-test
     beside_done
     # Every test has its row in tests/README.md.
     tools/check_test_index.sh build/sanitize build/test build/windows-test build/web-test
@@ -147,7 +135,7 @@ test)
     # Beside the sanitizer suite, which leaves most of the machine free:
     # arbitrary bytes as a sound file for about two minutes, on one core.
     beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
-    ctest --test-dir build/sanitize --output-on-failure -j "$test_jobs" -E '^package$' -LE release
+    ctest --preset sanitize -j "$test_jobs"
     beside_done
     # Then the tests that wait for their games, all at once: the three
     # downloads made twice, from two copies of the source, and compared byte
@@ -155,14 +143,12 @@ test)
     # the browser build's in Chromium, Firefox and WebKitGTK (each of their
     # games took about as long on 2 cores beside two busy loops as on 8
     # quiet: 20 to 33 s for a whole game).
-    beside build/test/release.log ctest --test-dir build/test --output-on-failure -L release
-    beside build/windows-test/test.log ctest --test-dir build/windows-test --output-on-failure \
-        -j "$jobs"
+    beside build/release.log ctest --preset release
+    beside build/windows-test-tests.log ctest --preset windows-test -j "$jobs"
     # A failure here still lets the others finish and say how they went.
     failed=0
-    ctest --test-dir build/test --output-on-failure -j "$test_jobs" -LE 'scenario|release' ||
-        failed=1
-    ctest --test-dir build/web-test --output-on-failure -j "$test_jobs" || failed=1
+    ctest --preset test -j "$test_jobs" || failed=1
+    ctest --preset web-test -j "$test_jobs" || failed=1
     beside_done
     exit "$failed"
     ;;
@@ -172,15 +158,12 @@ release)
     ;;
 windows)
     install_missing "${windows_packages[@]}"
-    cmake -S . -B build/windows --toolchain cmake/mingw-w64-x86_64.cmake \
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build build/windows -j "$jobs" --target zip
+    build windows
     ls build/windows/trafvex-*-win64.zip
     ;;
 web)
     install_missing "${web_packages[@]}"
-    emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-    cmake --build build/web -j "$jobs" --target zip
+    build web
     ls -d build/web/site build/web/trafvex-*-web.zip
     ;;
 *)

@@ -10,19 +10,15 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 
 # One small library per call, so that tests can put a recording double in
 # place of any one of them at link time.
-add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
-target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
 target_link_libraries(platform_sound PRIVATE PkgConfig::SDL2_MIXER Threads::Threads ${CMAKE_DL_LIBS})
 
-add_library(platform_sleep STATIC ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
-target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_sleep ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
 
-add_library(platform_itoa STATIC ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
-target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_itoa ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
 
-add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
+platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 target_link_libraries(platform_start_minimised PRIVATE platform_sleep GLUT::GLUT)
-target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
 
 # The window's class, process id and icon; the icon's pictures are made from
 # the game's icon at build time (cmake/icon.cmake, tools/icon_source), up to
@@ -34,9 +30,16 @@ add_custom_command(
     COMMAND icon_source ${TRAFVEX_ICO} 128 ${window_icon_source}
     DEPENDS icon_source ${TRAFVEX_ICO}
     VERBATIM)
-add_library(platform_window_identity STATIC ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
+platform_library(platform_window_identity ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
                                             ${window_icon_source})
-target_include_directories(platform_window_identity PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_definitions(platform_window_identity PRIVATE
                            TRAFVEX_WINDOW_NAME="trafvex" TRAFVEX_WINDOW_CLASS="${TRAFVEX_WINDOW_CLASS}")
 target_link_libraries(platform_window_identity PRIVATE OpenGL::GLX X11::X11)
+
+# Beside the game: the whole suite in tests/ (cmake/TestsAndBenchmarks.cmake
+# says whether it and the benchmarks are built); the benchmarks and the sound
+# fuzzer (each folder built if its option says so); the Debian package.
+include(${PROJECT_SOURCE_DIR}/cmake/TestsAndBenchmarks.cmake)
+set(TRAFVEX_TESTS tests)
+set(TRAFVEX_MORE bench fuzz)
+set(TRAFVEX_PACKAGING packaging)

@@ -45,10 +45,9 @@ add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
 
 # With the game's synthesiser (tools/game_sounds.h), which makes the sounds as
 # the program starts.
-add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
+platform_library(platform_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
                                   ${PROJECT_SOURCE_DIR}/tools/game_sounds.cpp
                                   ${PROJECT_SOURCE_DIR}/tools/wav_writer.cpp)
-target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
 # The music alone takes some 11 MB while it is made (its samples, then its
 # file), more than the program's first 16 MB leave free: the memory grows.
 target_link_options(platform_sound INTERFACE
@@ -56,16 +55,17 @@ target_link_options(platform_sound INTERFACE
 set_property(TARGET platform_sound APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                    ${CMAKE_CURRENT_LIST_DIR}/sound.js)
 
-add_library(platform_sleep STATIC ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
-target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_sleep ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
 
-add_library(platform_itoa STATIC ${PROJECT_SOURCE_DIR}/platform/linux/itoa.cpp) # plain C++
-target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_itoa ${PROJECT_SOURCE_DIR}/platform/linux/itoa.cpp) # plain C++
 
-add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
-target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 
-add_library(platform_window_identity STATIC ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp)
-target_include_directories(platform_window_identity PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_window_identity ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp)
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
+
+# Beside the game: its own tests, which build what they need themselves, and
+# its download.
+set(TRAFVEX_TESTS tests/web)
+set(TRAFVEX_PACKAGING packaging/web)

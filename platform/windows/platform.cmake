@@ -5,25 +5,25 @@ include(${PROJECT_SOURCE_DIR}/cmake/windows.cmake)
 
 # The platform layer passes straight through to the system: winmm's
 # PlaySoundA, kernel32's Sleep, the C runtime's _itoa.
-add_library(platform_sound STATIC ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
-target_include_directories(platform_sound PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
 target_link_libraries(platform_sound PRIVATE winmm)
-add_library(platform_sleep STATIC ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
-target_include_directories(platform_sleep PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(platform_itoa STATIC ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
-target_include_directories(platform_itoa PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(platform_start_minimised STATIC ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
-target_include_directories(platform_start_minimised PUBLIC ${PROJECT_SOURCE_DIR})
+platform_library(platform_sleep ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
+platform_library(platform_itoa ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
+platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 
 # The window's identity is the program's: its resources (the icon as
 # GLUT_ICON, and the version), linked in as objects so that none is dropped.
 enable_language(RC)
 include(${PROJECT_SOURCE_DIR}/cmake/icon.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/trafvex.rc.in ${PROJECT_BINARY_DIR}/trafvex.rc @ONLY)
-add_library(platform_window_identity OBJECT ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
+platform_library(platform_window_identity OBJECT ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
                                             ${PROJECT_BINARY_DIR}/trafvex.rc)
-target_include_directories(platform_window_identity PUBLIC ${PROJECT_SOURCE_DIR})
 add_dependencies(platform_window_identity icon)
 set_source_files_properties(${PROJECT_BINARY_DIR}/trafvex.rc PROPERTIES OBJECT_DEPENDS ${TRAFVEX_ICO})
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
+
+# Beside the game: its own tests, which build what they need themselves, and
+# its download.
+set(TRAFVEX_TESTS tests/windows)
+set(TRAFVEX_PACKAGING packaging/windows)
