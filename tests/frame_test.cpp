@@ -282,17 +282,7 @@ TEST_F(TextTest, RestoresTheMatricesAndLeavesModelviewSelected) {
 // The scene stretches with the window; text keeps its pixel place and size.
 TEST_F(TextTest, KeepsItsPlaceAndSizeWhenTheWindowGrows) {
     const Mask small = mask(textAlone(10, 10, "Score: ", green), {0, 360, 100, 40}, green);
-    glutReshapeWindow(1800, 800);
-    for (int i = 0; i < 100 && glutGet(GLUT_WINDOW_WIDTH) != 1800; ++i) {
-        pumpEvents();
-    }
-    ASSERT_EQ(glutGet(GLUT_WINDOW_WIDTH), 1800);
-    ASSERT_EQ(glutGet(GLUT_WINDOW_HEIGHT), 800);
-    glViewport(0, 0, 1800, 800); // as the toolkit's own resize handling does
-    // The renderer takes up the new size with the first drawing after the
-    // resize; in the game that is a frame that the next tick redraws at once.
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1800, 800));
     glClear(GL_COLOR_BUFFER_BIT);
     drawRoad();
     DrawTextA(10, 10, "Score: ", 0, 1, 0);
@@ -305,13 +295,7 @@ TEST_F(TextTest, KeepsItsPlaceAndSizeWhenTheWindowGrows) {
     EXPECT_TRUE(probeRect(large, 0, 100, 1800, 600, road)) << "the road is twice as large";
     EXPECT_TRUE(probeRect(large, 0, 0, 1800, 100, black));
 
-    glutReshapeWindow(900, 400);
-    for (int i = 0; i < 100 && glutGet(GLUT_WINDOW_WIDTH) != 900; ++i) {
-        pumpEvents();
-    }
-    glViewport(0, 0, 900, 400);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
+    resizeWindow(900, 400);
 }
 
 } // namespace

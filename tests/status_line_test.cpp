@@ -39,21 +39,6 @@ Picture gameFrame(int width, int height) {
     return readFront(width, height);
 }
 
-// Gives the window a new size and waits until the toolkit and the renderer
-// have both taken it up.
-void resize(int width, int height) {
-    glutReshapeWindow(width, height);
-    for (int i = 0; i < 100 && glutGet(GLUT_WINDOW_WIDTH) != width; ++i) {
-        pumpEvents();
-    }
-    ASSERT_EQ(glutGet(GLUT_WINDOW_WIDTH), width);
-    ASSERT_EQ(glutGet(GLUT_WINDOW_HEIGHT), height);
-    glViewport(0, 0, width, height); // as the toolkit's own resize handling does
-    // The renderer takes up the new size with the first drawing after it.
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
-}
-
 struct Case {
     int points, life, speed;
 };
@@ -103,9 +88,9 @@ TEST_F(StatusLineTest, ShowsTheSamePictureAsEachLabelFollowedByItsNumber) {
 }
 
 TEST_F(StatusLineTest, ShowsTheSamePictureInALargerWindow) {
-    ASSERT_NO_FATAL_FAILURE(resize(1800, 800));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1800, 800));
     expectSameFrames(1800, 800);
-    resize(900, 400);
+    resizeWindow(900, 400);
 }
 
 } // namespace

@@ -11,6 +11,20 @@ void pumpEvents() {
     }
 }
 
+void resizeWindow(int width, int height) {
+    glutReshapeWindow(width, height);
+    for (int i = 0; i < 100 && glutGet(GLUT_WINDOW_WIDTH) != width; ++i) {
+        pumpEvents();
+    }
+    ASSERT_EQ(glutGet(GLUT_WINDOW_WIDTH), width);
+    ASSERT_EQ(glutGet(GLUT_WINDOW_HEIGHT), height);
+    glViewport(0, 0, width, height); // as the toolkit's own resize handling does
+    // The renderer takes up the new size with the first drawing after the
+    // resize; in the game that is a frame that the next tick redraws at once.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+}
+
 void openSceneWindow(const char* title) {
     static bool open = false; // one window serves every suite of a test program
     if (open) {

@@ -14,3 +14,7 @@ Picture onScreen(int width = 900, int height = 400);
 
 // Lets the toolkit handle pending window events (a resize, an exposure).
 void pumpEvents();
+
+// Gives the window a new size and waits until the toolkit and the renderer
+// have both taken it up (a fatal test failure if the toolkit never does).
+void resizeWindow(int width, int height);
