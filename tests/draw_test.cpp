@@ -5,12 +5,11 @@
 #include "race/world.h"
 #include "tests/tools/probe.h"
 #include "tests/tools/test_window.h"
+#include "tests/tools/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
-
-#include <array>
 
 namespace {
 
@@ -21,19 +20,13 @@ class SceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { openSceneWindow("draw_test"); }
 
+    // Each test draws the world as it sets it, and leaves it as it found it.
     void SetUp() override {
-        saved = {lanePixel1,   lanePixel2,   lanePixel3,   yMin,         yMax,
-                 xMinOpponent, xMaxOpponent, yMinOpponent, yMaxOpponent, position};
+        saved = WorldSnapshot::take();
         glClear(GL_COLOR_BUFFER_BIT);
     }
 
-    void TearDown() override {
-        lanePixel1 = saved[0], lanePixel2 = saved[1], lanePixel3 = saved[2];
-        yMin = saved[3], yMax = saved[4];
-        xMinOpponent = saved[5], xMaxOpponent = saved[6];
-        yMinOpponent = saved[7], yMaxOpponent = saved[8];
-        position = saved[9];
-    }
+    void TearDown() override { saved.restore(); }
 
     // The picture that `draw` leaves on a cleared window.
     template <typename Draw> static Picture drawn(Draw draw) {
@@ -44,7 +37,7 @@ class SceneTest : public ::testing::Test {
     }
 
   private:
-    std::array<int, 10> saved{};
+    WorldSnapshot saved{};
 };
 
 TEST_F(SceneTest, RoadFillsItsBandAndNothingElse) {
