@@ -48,8 +48,12 @@ run(async () => {
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    // The race pictured in the game as its tenth tick begins (long before
+    // the first crash can come), however slowly the test looks.
+    const raceAt = await page.ask((T) => T.snapAtTick(1, 10, 'the race, before tick 10'));
     await page.startAShortGame(hold);
-    const race = await page.look('the race', 1);
+    const race = await page.until('the race at tick 10', (T, i) => T.atTick[i].shot !== null && {shot: T.atTick[i].shot},
+                                  raceAt);
     if (!bad) await compareMadeSounds(page);
     // What reaches the speakers, the loudest sample while the music plays.
     const heard = bad === 'song2.wav' ? 0 : await page.until('the music heard', (T) => {
