@@ -542,6 +542,18 @@ export class Page {
         return seen;
     }
 
+    // A picture the page takes inside game `game` as its tick `tick` begins
+    // (the canvas then shows the tick before's frame), however slowly the
+    // test looks: armed before the game gets there, then waited for.
+    armPicture(game, tick, label) {
+        return this.ask((T, arg) => T.snapAtTick(arg.game, arg.tick, arg.label), {game, tick, label});
+    }
+
+    async armedPicture(armed, what) {
+        const {shot} = await this.until(what, (T, i) => T.atTick[i].shot !== null && {shot: T.atTick[i].shot}, armed);
+        return this.picture(shot);
+    }
+
     // Lets game `game`'s clock go and holds it again as tick `tick` begins:
     // that tick runs and its frame is flushed, and no other runs until the
     // next runTo (tests/web/recorders.mjs, T.holdAt). A look at that frame:

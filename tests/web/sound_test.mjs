@@ -48,12 +48,11 @@ run(async () => {
     const hold = laneToHold(lanes(given.lanes, given.node));
 
     await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
-    // The race pictured in the game as its tenth tick begins (long before
-    // the first crash can come), however slowly the test looks.
-    const raceAt = await page.ask((T) => T.snapAtTick(1, 10, 'the race, before tick 10'));
+    // The race pictured as its tenth tick begins, long before the first
+    // crash can come.
+    const raceAt = await page.armPicture(1, 10, 'the race, before tick 10');
     await page.startAShortGame(hold);
-    const race = await page.until('the race at tick 10', (T, i) => T.atTick[i].shot !== null && {shot: T.atTick[i].shot},
-                                  raceAt);
+    const race = await page.armedPicture(raceAt, 'the race at tick 10');
     if (!bad) await compareMadeSounds(page);
     // What reaches the speakers, the loudest sample while the music plays.
     const heard = bad === 'song2.wav' ? 0 : await page.until('the music heard', (T) => {
@@ -78,7 +77,7 @@ run(async () => {
         check([400, 440, 480].every((x, k) => lights[k]?.is(x, 200, [red, yellow, green][k])) &&
               lights.every((picture) => picture.ticks === 0), 'the three lights, with no tick run',
               JSON.stringify(lights.map((picture) => picture.ticks)));
-        equal('the status line in the race', {...(await page.picture(race.shot)).statusLine(), score: undefined},
+        equal('the status line in the race', {...race.statusLine(), score: undefined},
               {lives: 3, speed: 4});
         interludes.forEach(({message: shown}, k) => {
             check(shown.shows(400, 200, 'Learn to Drive!!', red) && shown.number(500, 150, red) === 2 - k,
