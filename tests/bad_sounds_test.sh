@@ -62,14 +62,16 @@ start_measured() {
     start_ms=$((($(date +%s%N) - began) / 1000000))
 }
 
-# race_pace: once the race shows, the ticks the game runs in the next second,
-# in $pace.
+# race_pace: once the race shows, the ticks the game runs a second, in $pace:
+# its ticks over about a second, by the time that passed (a busy machine can
+# stretch the second the test sleeps to several).
 race_pace() {
     pace=
     shown_at 450 100 "$grey" "the race" || return 1
-    local before=$(ticks)
+    local began=$(date +%s%N) before=$(ticks)
     sleep 1
-    pace=$(($(ticks) - before))
+    local ran=$(($(ticks) - before)) took=$((($(date +%s%N) - began) / 1000000))
+    pace=$((ran * 1000 / (took > 0 ? took : 1)))
 }
 
 # control_start: the control game, with good files, to its first light and
@@ -133,9 +135,9 @@ start_and_pace() {
         [ "$pace" -ge "$pace_floor" ] && break
     done
     if [ "${pace:-0}" -ge "$pace_floor" ]; then
-        pass "the road keeps its pace: ${paces[*]} ticks in a second, $control_pace with good files"
+        pass "the road keeps its pace: ${paces[*]} ticks a second, $control_pace with good files"
     else
-        fail "only ${paces[*]} ticks in a second, $control_pace with good files"
+        fail "only ${paces[*]} ticks a second, $control_pace with good files"
     fi
 }
 
