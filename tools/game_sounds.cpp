@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace game_sounds {
 namespace {
@@ -116,13 +117,15 @@ Samples gameOverSound() {
 
 } // namespace
 
-std::vector<File> files() {
-    const auto wavFile = [](const Samples& samples) {
-        return wav::file({1, 1, rate, 16}, wav::pcm16(samples));
-    };
-    return {{"song2.wav", wavFile(music())},
-            {"car_crash.wav", wavFile(crashSound())},
-            {"gameover.wav", wavFile(gameOverSound())}};
+template <Samples (*synthesise)()> std::string wavFile() {
+    return wav::file({1, 1, rate, 16}, wav::pcm16(synthesise()));
+}
+
+const std::array<Sound, 3>& sounds() {
+    static const std::array<Sound, 3> all = {{{"song2.wav", wavFile<music>},
+                                              {"car_crash.wav", wavFile<crashSound>},
+                                              {"gameover.wav", wavFile<gameOverSound>}}};
+    return all;
 }
 
 } // namespace game_sounds

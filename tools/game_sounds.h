@@ -10,16 +10,17 @@
 // system as it starts, so that the page carries no sound files.
 #pragma once
 
+#include <array>
 #include <string>
-#include <vector>
 
 namespace game_sounds {
 
-struct File {
-    std::string name;  // as the game asks for it: "song2.wav", "car_crash.wav", "gameover.wav"
-    std::string bytes; // the whole WAV file
+struct Sound {
+    const char* name;      // as the game asks for it: "song2.wav", "car_crash.wav", "gameover.wav"
+    std::string (*make)(); // the whole WAV file, synthesised at the call
 };
 
-std::vector<File> files();
+// Each sound by its name; a caller makes only those it needs.
+const std::array<Sound, 3>& sounds();
 
 } // namespace game_sounds

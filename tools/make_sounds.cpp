@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    for (const game_sounds::File& sound : game_sounds::files()) {
-        if (!write(dir + "/" + sound.name, sound.bytes))
+    for (const game_sounds::Sound& sound : game_sounds::sounds()) {
+        if (!write(dir + "/" + sound.name, sound.make()))
             return 1;
     }
     return 0;

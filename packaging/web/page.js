@@ -22,24 +22,27 @@ const noWebGL2 = 'This browser cannot draw the game: it gives no WebGL 2 ' +
 const noAudio = 'This browser gives no Web Audio: the game plays without sound.';
 const lost = 'The game stopped: the browser took away its drawing context (WebGL 2).';
 
-// Whether the browser gives a WebGL 2 context, tried on a scratch canvas
-// (the game's canvas gets its context from the game), which lets it go at
-// once: a page has only a few at a time.
-function drawsWebGL2() {
-  const gl = document.createElement('canvas').getContext('webgl2');
+// Lets a canvas's WebGL context go now, not when the browser gets round to
+// it: a page has only a few at a time.
+function letGo(gl) {
   const lose = gl && gl.getExtension('WEBGL_lose_context');
   if (lose) lose.loseContext();
+}
+
+// Whether the browser gives a WebGL 2 context, tried on a scratch canvas
+// (the game's canvas gets its context from the game).
+function drawsWebGL2() {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  letGo(gl);
   return gl !== null;
 }
 
 function freshCanvas() {
   const fresh = canvas.cloneNode(false);
   canvas.replaceWith(fresh);
-  // The old game's drawing context goes with it, not when the browser
-  // gets round to it. That game has ended, and hears nothing of it.
-  const gl = canvas.getContext('webgl2');
-  const lose = gl && gl.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
+  // The old game's drawing context goes with it. That game has ended, and
+  // hears nothing of it.
+  letGo(canvas.getContext('webgl2'));
   canvas = fresh;
 }
 

@@ -23,13 +23,14 @@ namespace {
 // there already (a host's sound of its own) is left as it is.
 struct MadeSounds {
     MadeSounds() {
-        for (const game_sounds::File& sound : game_sounds::files()) {
-            if (std::FILE* there = std::fopen(sound.name.c_str(), "rb")) {
-                std::fclose(there);
+        for (const game_sounds::Sound& sound : game_sounds::sounds()) {
+            if (std::FILE* there = std::fopen(sound.name, "rb")) {
+                std::fclose(there); // the host's: nothing to make
                 continue;
             }
-            if (std::FILE* file = std::fopen(sound.name.c_str(), "wb")) {
-                std::fwrite(sound.bytes.data(), 1, sound.bytes.size(), file);
+            const std::string bytes = sound.make();
+            if (std::FILE* file = std::fopen(sound.name, "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), file);
                 std::fclose(file);
             }
         }

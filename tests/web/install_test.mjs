@@ -24,10 +24,7 @@ run(async () => {
     await page.driver.up('left');
     // The page's own counts of the game (no recorders here): the first
     // pause is the first light; and the worker has the release.
-    await page.evaluate(() => new Promise((resolve) => {
-        const look = () => (game?.toolkit?.pauses > 0 ? resolve() : setTimeout(look, 10));
-        look();
-    }));
+    await page.until('the first light', () => game?.toolkit?.pauses > 0);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const sent = server.sent();
     const byFile = {};
