@@ -37,36 +37,27 @@ cleanup() {
 trap cleanup EXIT
 hz=$(getconf CLK_TCK)
 . "$here/measure.sh"
+. "$here/../tests/harness/lanes.sh"
 
-echo "making a Wine prefix..."
-"$wine" wineboot --init >"$scratch/boot.log" 2>&1 </dev/null
-"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
-    >>"$scratch/boot.log" 2>&1 </dev/null
-"$wineserver" -w
+# The tests' prefix, but with a Wine server in the foreground of this script,
+# whose CPU time can be read by its process id.
+"$here/../tests/windows/wine_prefix.sh" make "$prefix" || exit 1
+"$here/../tests/windows/wine_prefix.sh" stop "$prefix"
 "$wineserver" -f -p >"$scratch/server.log" 2>&1 </dev/null &
 server=$!
 
 # steering KIND: "BUTTON TICKS": the button that holds the lane with three
 # opponents first, and the ticks between the end of the first crash
-# interlude and the second crash.
+# interlude and the second crash (the opponent that hit is replaced at once,
+# before the interlude).
 steering() {
     if [ "$1" = native ]; then
-        "$windows/host_tools/rand_sequence" 40 >"$scratch/lanes"
+        read_lanes "$windows/host_tools/rand_sequence" 40
     else
-        "$wine" "$windows/tests/windows/rand_sequence.exe" 40 >"$scratch/lanes" 2>/dev/null </dev/null
-    fi
-    tr -d '\r' <"$scratch/lanes" | awk '
-        { lane[NR] = $1 }
-        END {
-            best = 1000
-            for (held = 0; held <= 3; held += 3) {
-                hits = 0
-                for (i = 1; i <= NR && hits < 3; i++) if (lane[i] == held) hit[held, ++hits] = i
-                if (hits == 3 && hit[held, 3] < best) { best = hit[held, 3]; h = held }
-            }
-            # the opponent that hit is replaced at once, before the interlude
-            print (h == 0 ? 1 : 3), (hit[h, 2] - hit[h, 1] - 1) * 181 + 146
-        }'
+        read_lanes "$wine" "$windows/tests/windows/rand_sequence.exe" 40 2>/dev/null
+    fi || return 1
+    choose_lane
+    echo "$button" $(((hits[1] - hits[0] - 1) * 181 + 146))
 }
 
 # measure KIND: prints "ticks_per_s cpu_share".

@@ -25,16 +25,10 @@ opponent_back() {
 }
 
 echo "== the road scrolls"
-# Stopped between two frames, the screen shows the last tick's road: each tick
-# has moved every column (its right end at 300, 600 and 900 in a new race) one
-# pixel left, and one that passed 0 came back at 960.
+# Stopped between two frames, the screen shows the last tick's road.
 expect_dashes_ticked() {
-    local n=$(ticks) column right starts=()
-    for column in 300 600 900; do
-        right=$((((column - n) % 961 + 961) % 961))
-        [ "$right" -gt 0 ] && [ $((right - 60)) -lt 900 ] && starts+=($((right > 60 ? right - 60 : 0)))
-    done
-    expect_equal "dashes after $n ticks" "$(dash_starts)" "$(echo $(printf '%s\n' "${starts[@]}" | sort -n))"
+    local n=$(ticks)
+    expect_equal "dashes after $n ticks" "$(dash_starts)" "$(dashes_after "$n")"
 }
 shot
 expect_dashes_ticked

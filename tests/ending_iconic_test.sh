@@ -109,11 +109,11 @@ restored | ticks)
     shot
     first=$(dash_starts)
     if [ "$case" = ticks ]; then
-        # The dashes come round to a new race's places every 961 ticks, and
-        # a slow restore can take that long: the count, read while the game
-        # is stopped, tells the two apart.
+        # The dashes come back to a new race's places once a cycle, and a
+        # slow restore can take that long: the count, read while the game is
+        # stopped, tells the two apart.
         ran=$(ticks)
-        if at_start "$first" && [ "$ran" -lt 961 ]; then
+        if at_start "$first" && [ "$ran" -lt "$dash_cycle" ]; then
             fail "the dashes are where a new race has them ($first, tick $ran): no tick ran while minimised"
         else
             pass "the dashes moved on while minimised ($first, tick $ran)"

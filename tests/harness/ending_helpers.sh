@@ -60,11 +60,12 @@ nothing_left() {
     fi
 }
 
-# at_start "A B C": the three dash columns are within 3 pixels of where a new
-# race has them (240, 540, 840).
+# at_start "A B C": the dashes are where a new race has them, or up to three
+# ticks on.
 at_start() {
-    local a b c
-    read -r a b c <<<"$1"
-    [ -n "${c:-}" ] && [ $((240 - a)) -ge 0 ] && [ $((240 - a)) -le 3 ] &&
-        [ $((540 - b)) -eq $((240 - a)) ] && [ $((840 - c)) -eq $((240 - a)) ]
+    local tick
+    for tick in 0 1 2 3; do
+        [ "$1" = "$(dashes_after $tick)" ] && return 0
+    done
+    return 1
 }

@@ -7,6 +7,7 @@
 
 game=$1
 tools=$2
+. "$(dirname "${BASH_SOURCE[0]}")/lanes.sh"
 scratch=$(mktemp -d)
 pid=
 win=
@@ -258,6 +259,21 @@ runs() { "$screen_tool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"
 # from the left.
 dash_starts() { echo $(runs row 127 $yellow | tr " " "\n" | cut -d- -f1); }
 
+# dashes_after TICKS: the left ends dash_starts finds after that many ticks of
+# a race: the three columns of dashes, 60 pixels long, have their right ends
+# at 300, 600 and 900 in a new race, move one pixel left a tick, and come back
+# at 960 once past the left end, so they are where they started every
+# $dash_cycle ticks.
+dash_cycle=961
+dashes_after() {
+    local column right starts=()
+    for column in 300 600 900; do
+        right=$((((column - $1) % dash_cycle + dash_cycle) % dash_cycle))
+        [ "$right" -gt 0 ] && [ $((right - 60)) -lt 900 ] && starts+=($((right > 60 ? right - 60 : 0)))
+    done
+    echo $(printf '%s\n' "${starts[@]}" | sort -n)
+}
+
 # The test tones of distinct pitches that the tests put in place of the
 # game's sounds: each file's letter as heard, its pitch (Hz) and its length (s).
 # Each begins with a lead-in at a pitch that is none of theirs (lead_hz), by
@@ -289,34 +305,97 @@ tones_heard() {
     "$sound_tool" starts "$1" "$lead_hz" "${wanted[@]}"
 }
 
-# deal_lanes [COMMAND...]: the lanes of the first 40 opponents, as the C
-# library's unseeded generator deals them to the game (0 is the top lane),
-# printed one a line by COMMAND (by default tests/tools/rand_sequence 40,
-# built with this machine's C library, the game's), in the array $lanes. Then
-# the steering that loses the game soonest: holding the left mouse button
-# keeps the car in the top lane and the right one takes it to the bottom lane,
-# so whichever of the two sees three opponents first is held, with $button,
-# and $lane says which.
+# deal_lanes [COMMAND...]: the lanes (read_lanes) as COMMAND prints them,
+# by default tests/tools/rand_sequence 40, built with this machine's C
+# library, the game's; then the steering (choose_lane).
 deal_lanes() {
     [ $# -gt 0 ] || set -- "$tools/rand_sequence" 40
-    mapfile -t lanes < <("$@" 2>"$scratch/lanes.err" </dev/null | tr -d '\r')
-    if [ ${#lanes[@]} -ne 40 ]; then
+    if ! read_lanes "$@" 2>"$scratch/lanes.err"; then
         fail "the lane sequence could not be read: $(cat "$scratch/lanes.err")"
         finish
     fi
-    if [ "$(third_in 0)" -le "$(third_in 3)" ]; then
-        lane=top button=1
-    else
-        lane=bottom button=3
-    fi
+    choose_lane
 }
 
-# third_in LANE: how many opponents come until the third in LANE.
-third_in() {
-    local i hits=0
-    for i in "${!lanes[@]}"; do
-        [ "${lanes[i]}" = "$1" ] && hits=$((hits + 1))
-        [ "$hits" -eq 3 ] && echo $((i + 1)) && return
+# colour_in "R G B" ROW FROM TO: row ROW of the last shot shows that colour
+# somewhere between FROM and TO.
+colour_in() {
+    local found
+    for found in $(runs row "$2" $1); do
+        [ "$found" = none ] && return 1
+        local begin=${found%-*} end=${found#*-}
+        [ "$end" -gt "$3" ] && [ "$begin" -lt "$4" ] && return 0
     done
-    echo 1000
+    return 1
+}
+expect_text() { # "R G B" ROW FROM TO WHAT
+    if colour_in "$1" "$2" "$3" "$4"; then pass "$5"; else fail "$5 not shown"; fi
+}
+
+# walk_a_game [COMMAND...]: the game started last (start_game), at its lights,
+# played to its end by holding $button from the red light (deal_lanes), and
+# each of its screens looked at with the game stopped: the lights one by one,
+# the race with its status line, both crash interludes with the lives left,
+# the game-over screen with the final score; then its exit status, 0.
+# COMMAND, if given, runs while the first race frame is stopped on screen.
+#
+# The headlines are looked for on their bottom rows, between the second lane
+# and the dashes below it, where no opponent ever drives: the opponents are
+# red too.
+walk_a_game() {
+    echo "== the start lights"
+    look_when_stopped 400 200 "$red" "the red light"
+    expect_colour 440 200 "$black" "no yellow light yet"
+    # Press now: the game takes the button after the lights, before its first tick.
+    xdotool mousemove --window "$win" 450 200 mousedown "$button"
+    thaw
+    look_when_stopped 440 200 "$yellow" "the yellow light"
+    expect_colour 400 200 "$red" "the red light beside it"
+    expect_colour 480 200 "$black" "no green light yet"
+    thaw
+    look_when_stopped 480 200 "$green" "the green lights"
+    expect_colour 400 200 "$green" "the first light turned green"
+    expect_colour 440 200 "$green" "the second light turned green"
+    thaw
+
+    echo "== the race"
+    look_when_stopped 450 100 "$grey" "the road"
+    expect_text "$green" 385 10 70 "\"Score: \""
+    expect_text "$red" 385 100 140 "the score"
+    expect_text "$green" 385 200 245 "\"Lives: \""
+    expect_text "$red" 385 250 265 "the lives"
+    expect_text "$green" 385 400 460 "\"Speed: \""
+    expect_text "$red" 385 470 485 "the speed"
+    [ $# -eq 0 ] || "$@"
+    thaw
+
+    local crash lives_shown=()
+    for crash in 1 2; do
+        echo "== crash interlude $crash"
+        look_when_stopped 401 198 "$red" "\"Learn to Drive!!\""
+        expect_colour 450 100 "$grey" "the scene behind it"
+        expect_text "$red" 192 401 525 "the whole headline"
+        expect_text "$green" 243 351 433 "\"Lives Left: \""
+        expect_text "$red" 243 500 515 "the lives left"
+        lives_shown+=("$(runs row 243 $red)")
+        thaw
+        # Until the message is gone, so that the next look is at the next interlude.
+        shown_at 401 198 "$grey" "the race again" || finish
+    done
+    if [ "${lives_shown[0]}" != "${lives_shown[1]}" ]; then
+        pass "the two interludes show different lives left"
+    else
+        fail "both interludes show the same lives left"
+    fi
+
+    echo "== game over"
+    look_when_stopped 405 199 "$red" "\"Game Over!!\""
+    expect_colour 450 100 "$black" "the scene gone"
+    expect_text "$red" 192 401 503 "the whole headline"
+    expect_text "$green" 243 351 446 "\"Final Score: \""
+    expect_text "$red" 243 500 520 "the final score"
+    thaw
+    xdotool mouseup "$button"
+    ended
+    expect_exit 0
 }

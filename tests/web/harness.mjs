@@ -17,7 +17,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {launch} from './engines/index.mjs';
 import {loadHelvetica18} from './font.mjs';
-import {recordersScript} from './recorders.mjs';
+import {dashAt, recordersScript} from './recorders.mjs';
 import {serve} from './server.mjs';
 
 // ---------------------------------------------------------------- options
@@ -343,15 +343,13 @@ export class Picture {
         return null;
     }
 
-    // The tick whose lane dashes the picture shows, looked for from `near`
-    // down to `near - 3`; null for none of those.
+    // The tick whose lane dashes the picture shows, looked for from
+    // `around` down to `around - 3`; null for none of those.
     dashTick(around) {
         for (let tick = around; tick >= Math.max(0, around - 3); --tick) {
-            const ends = [300, 600, 900].map((start) => (((start - tick) % 961) + 961) % 961);
             let same = true;
             for (let x = 100; x < 900 && same; ++x) {
-                const dash = ends.some((end) => x >= end - 60 && x < end);
-                same = dash === this.is(x, 127, colours.yellow, 50);
+                same = dashAt(x, tick) === this.is(x, 127, colours.yellow, 50);
             }
             if (same) return tick;
         }

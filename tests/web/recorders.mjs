@@ -6,7 +6,19 @@
 
 // The script's text, for the sound files' sizes in `config.sizes`.
 export function recordersScript(config) {
-    return `(${recorders})(${JSON.stringify(config)});\n`;
+    return `(() => {\nconst dashAt = ${dashAt};\n(${recorders})(${JSON.stringify(config)});\n})();\n`;
+}
+
+// Whether column x of a lane's dashes shows a dash after `tick` ticks: the
+// three columns of dashes, 60 pixels long, have their right ends at 300, 600
+// and 900 in a new race, move one pixel left a tick, and come back at 960 once
+// past the left end, so they are where they started every 961 ticks. The
+// page's recorders and the harness's pictures both read the dashes by it.
+export function dashAt(x, tick) {
+    return [300, 600, 900].some((start) => {
+        const end = (((start - tick) % 961) + 961) % 961;
+        return x >= end - 60 && x < end;
+    });
 }
 
 function recorders(config) {
@@ -90,17 +102,15 @@ function recorders(config) {
     };
 
     // Whether the canvas shows the lane dashes as they stand after `tick`
-    // ticks: each column of dashes moves one pixel left a tick and comes back
-    // at 960 once past the left end. Row 127 from x = 100 on holds only road
-    // and dashes during the race.
+    // ticks (dashAt). Row 127 from x = 100 on holds only road and dashes
+    // during the race.
     T.dashesAfter = (tick) => {
-        const ends = [300, 600, 900].map((start) => (((start - tick) % 961) + 961) % 961);
         const context = readerContext();
         context.drawImage(canvas(), 100, 127, 800, 1, 0, 0, 800, 1);
         const data = context.getImageData(0, 0, 800, 1).data;
         for (let i = 0; i < 800; ++i) {
             const x = 100 + i;
-            const dash = ends.some((end) => x >= end - 60 && x < end);
+            const dash = dashAt(x, tick);
             const yellow = data[4 * i] > 200 && data[4 * i + 1] > 200 && data[4 * i + 2] < 60;
             if (dash !== yellow) return false;
         }

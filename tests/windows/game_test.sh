@@ -5,11 +5,10 @@
 # during the race; and whole games with a missing and with a malformed sound
 # file under every name.
 #
-# The lanes come from the Windows C runtime's unseeded generator, which deals
+# Each whole game is the native test's walk (the harness's walk_a_game). The
+# lanes come from the Windows C runtime's unseeded generator, which deals
 # them in another order than glibc's: a helper built with the game prints the
-# sequence, and the steering follows from it. Holding the left mouse button
-# keeps the car in the top lane, the right one takes it to the bottom lane;
-# whichever lane sees three opponents first is the one held.
+# sequence, and the steering follows from it (deal_lanes).
 #
 # Wine's sound goes to ALSA, and an ALSA configuration of the test's own
 # sends every opening of the device through the file plugin into a recording
@@ -98,74 +97,35 @@ heard() {
 deal_lanes "$wine" "$rand_sequence" 40
 echo "lanes dealt: ${lanes[*]:0:12}...; the car holds the $lane lane"
 
-# play_to_the_end: holds the lane until the game has ended by itself, looking
-# at each screen on the way.
-play_to_the_end() {
-    stopped_at 400 200 "$red" "the red light" || finish
-    xdotool mousemove --window "$win" 450 200 mousedown "$button"
-    thaw
-    shown_at 450 100 "$grey" "the road" || finish
-    local crash
-    for crash in 1 2; do
-        stopped_at 401 198 "$red" "crash interlude $crash" || finish
-        thaw
-        shown_at 401 198 "$grey" "the race again" || finish
-    done
-    shown_at 450 100 "$black" "the game-over screen" || finish
-    xdotool mouseup "$button"
-    ended
-    expect_exit 0
+# The window itself, looked at while the first race frame is stopped: its
+# size, its icon and its place.
+the_window() {
+    expect_equal "the window's size" "$WIDTH x $HEIGHT" "900 x 400"
+    # The window's icon, as Wine hands it to X from the program's resources:
+    # the 32-pixel picture of the icon the build drew (beside the program, in
+    # icon/), the last of the pictures up to 32 pixels a side.
+    local ours theirs
+    ours=$("$tools/icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | tr -d ' ' | tr , '\n' |
+        tail -n $((2 + 32 * 32)) | paste -sd, | sed 's/,/, /g')
+    theirs=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON(CARDINAL) = //p' |
+        cut -d, -f1-$((2 + 32 * 32)))
+    if [ -n "$ours" ] && [ "$theirs" = "$ours" ]; then
+        pass "the window's icon is the game's"
+    else
+        fail "the window's icon is not the game's 32-pixel picture: $(cut -c1-80 <<<"$theirs")"
+    fi
+    if [ "$X" -ge 100 ] && [ "$X" -lt 140 ] && [ "$Y" -ge 100 ] && [ "$Y" -lt 140 ]; then
+        pass "the window's frame at (100, 100): its drawing area at ($X, $Y)"
+    else
+        fail "the window's drawing area is at ($X, $Y), not just inside a frame at (100, 100)"
+    fi
 }
 
 echo "== a whole game"
 folder=$scratch/game
 tones_in "$folder"
 start_game "$folder" game
-
-look_when_stopped 400 200 "$red" "the red light"
-expect_colour 440 200 "$black" "no yellow light yet"
-xdotool mousemove --window "$win" 450 200 mousedown "$button"
-thaw
-look_when_stopped 440 200 "$yellow" "the yellow light"
-expect_colour 400 200 "$red" "the red light beside it"
-thaw
-look_when_stopped 480 200 "$green" "the green lights"
-expect_colour 400 200 "$green" "the first light turned green"
-thaw
-look_when_stopped 450 100 "$grey" "the road"
-thaw
-expect_equal "the window's size" "$WIDTH x $HEIGHT" "900 x 400"
-# The window's icon, as Wine hands it to X from the program's resources: the
-# 32-pixel picture of the icon the build drew (beside the program, in icon/),
-# the last of the pictures up to 32 pixels a side.
-ours=$("$tools/icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | tr -d ' ' | tr , '\n' |
-    tail -n $((2 + 32 * 32)) | paste -sd, | sed 's/,/, /g')
-theirs=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON(CARDINAL) = //p' |
-    cut -d, -f1-$((2 + 32 * 32)))
-if [ -n "$ours" ] && [ "$theirs" = "$ours" ]; then
-    pass "the window's icon is the game's"
-else
-    fail "the window's icon is not the game's 32-pixel picture: $(cut -c1-80 <<<"$theirs")"
-fi
-if [ "$X" -ge 100 ] && [ "$X" -lt 140 ] && [ "$Y" -ge 100 ] && [ "$Y" -lt 140 ]; then
-    pass "the window's frame at (100, 100): its drawing area at ($X, $Y)"
-else
-    fail "the window's drawing area is at ($X, $Y), not just inside a frame at (100, 100)"
-fi
-for crash in 1 2; do
-    echo "== crash interlude $crash"
-    look_when_stopped 401 198 "$red" "\"Learn to Drive!!\""
-    expect_colour 450 100 "$grey" "the scene behind it"
-    thaw
-    shown_at 401 198 "$grey" "the race again" || finish
-done
-echo "== game over"
-look_when_stopped 405 199 "$red" "\"Game Over!!\""
-expect_colour 450 100 "$black" "the scene gone"
-thaw
-xdotool mouseup "$button"
-ended
-expect_exit 0
+walk_a_game the_window
 expect_equal "the sounds in order (Music, Crash, Game over)" "$(heard game)" "MCMCMG"
 # played_once N SECONDS WHAT: recording N holds the sound once through, not
 # looped: at least its length, and less than half as much again.
@@ -201,7 +161,7 @@ for kind in missing malformed; do
         done
     fi
     start_game "$folder" "$kind"
-    play_to_the_end
+    walk_a_game
     expect_equal "what was heard" "$(heard "$kind")" ""
 done
 finish
