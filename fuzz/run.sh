@@ -46,7 +46,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # wedges beyond both.
 status=0
 timeout --kill-after=30 $((seconds + 300)) \
-    "$build/sound_fuzzer" -seed="${TRAFVEX_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/sound_fuzzer" -seed="${TRAFVEX_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 \
     -max_len=65536 -dict="$root/fuzz/wav.dict" \
     -artifact_prefix="$build/artifacts/" -print_final_stats=1 "$build/corpus" "$seeds" || status=$?
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then

@@ -42,9 +42,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Far longer than any input takes on a loaded machine; the fuzzer's own
-// -timeout is longer still, so that a stall is reported as what it is.
-constexpr auto stallLimit = std::chrono::seconds(5);
+// A bound on a hang, not a pace: the worker takes an input within
+// milliseconds on a quiet machine, but on two cores beside two busy loops and
+// the sanitizer suite it once took over five seconds. The fuzzer's own
+// -timeout (fuzz/run.sh) is longer still, so that a stall is reported as what
+// it is.
+constexpr auto stallLimit = std::chrono::seconds(60);
 // Mixer buffers of 1024 frames: about 0.2 s of sound decoded.
 constexpr unsigned long buffersToDecode = 8;
 // How long an input that is open but unheard is given. The worker loads any
