@@ -11,9 +11,9 @@
 //
 //   node bench/web_phone.mjs SITE_DIR [ROUNDS]     (default 3 rounds)
 import os from 'node:os';
-import { launch } from '../tests/web/engines/index.mjs';
-import { audit } from '../tests/web/lighthouse.mjs';
-import { serve } from '../tests/web/server.mjs';
+import {launch} from '../tests/web/engines/index.mjs';
+import {audit} from '../tests/web/lighthouse.mjs';
+import {serve} from '../tests/web/server.mjs';
 
 const [siteDir, roundsText = '3'] = process.argv.slice(2);
 if (!siteDir) {
@@ -23,24 +23,24 @@ if (!siteDir) {
 const rounds = Number(roundsText);
 const chromium = '/usr/bin/chromium';
 // Lighthouse's mobile throttling (its constants.throttling.mobileSlow4G).
-const network = { offline: false, latency: 150, downloadThroughput: 1.6 * 1024 * 1024 / 8 * 0.9,
-                  uploadThroughput: 750 * 1024 / 8 * 0.9 };
+const network = {offline: false, latency: 150, downloadThroughput: 1.6 * 1024 * 1024 / 8 * 0.9,
+                 uploadThroughput: 750 * 1024 / 8 * 0.9};
 const cpuSlowdown = 4;
 
 const server = await serve(siteDir);
 const rows = [];
 for (let round = 1; round <= rounds; ++round) {
-    let browser = await launch('chromium', { chromium });
+    let browser = await launch('chromium', {chromium});
     const lhr = await audit(server.url, browser, ['performance']);
     const value = (id) => lhr.audits[id].numericValue;
     await browser.close();
 
-    browser = await launch('chromium', { chromium });
+    browser = await launch('chromium', {chromium});
     const page = await browser.open('about:blank');
     await page.devtools('Network.enable');
     await page.devtools('Network.emulateNetworkConditions', network);
-    await page.devtools('Emulation.setCPUThrottlingRate', { rate: cpuSlowdown });
-    await page.devtools('Page.navigate', { url: server.url });
+    await page.devtools('Emulation.setCPUThrottlingRate', {rate: cpuSlowdown});
+    await page.devtools('Page.navigate', {url: server.url});
     // Polled from here, each look a few milliseconds of the page's clock.
     const offered = await page.evaluate(`new Promise((resolve) => {
         const look = () => {
@@ -59,9 +59,10 @@ for (let round = 1; round <= rounds; ++round) {
         look();
     })`);
     await browser.close();
-    rows.push({ version: lhr.lighthouseVersion, score: lhr.categories.performance.score, lcp: value('largest-contentful-paint'),
-                fcp: value('first-contentful-paint'), tbt: value('total-blocking-time'),
-                si: value('speed-index'), cls: value('cumulative-layout-shift'), offered, light });
+    rows.push({version: lhr.lighthouseVersion, score: lhr.categories.performance.score,
+               lcp: value('largest-contentful-paint'), fcp: value('first-contentful-paint'),
+               tbt: value('total-blocking-time'), si: value('speed-index'), cls: value('cumulative-layout-shift'),
+               offered, light});
     console.log(`round ${round}: ${JSON.stringify(rows[rows.length - 1])}`);
 }
 await server.close();

@@ -48,11 +48,12 @@ for file in $(cd "${made[0]}" && ls SHA256SUMS trafvex*); do
     fi
 done
 # What is uploaded: the three downloads and SHA256SUMS, nothing else.
-held=$(ls -A "${made[0]}" | tr '\n' ' ')
-if [ "$(ls -A "${made[0]}" | wc -l)" -eq 4 ] && [ "$(ls "${made[0]}" | grep -c '^trafvex')" -eq 3 ]; then
-    echo "ok: the release folder holds the three downloads and SHA256SUMS: $held"
+held=$(ls -A "${made[0]}")
+if [ "$(wc -l <<<"$held")" -eq 4 ] && [ "$(grep -c '^trafvex' <<<"$held")" -eq 3 ] &&
+    grep -qx SHA256SUMS <<<"$held"; then
+    echo "ok: the release folder holds the three downloads and SHA256SUMS:" $held
 else
-    echo "FAIL: the release folder holds $held"
+    echo "FAIL: the release folder holds" $held
     failures=$((failures + 1))
 fi
 [ "$failures" -eq 0 ] && echo "all passed" || echo "$failures failed"

@@ -115,11 +115,12 @@ Samples gameOverSound() {
     return mix;
 }
 
-} // namespace
-
+// The whole WAV file of a synthesised sound.
 template <Samples (*synthesise)()> std::string wavFile() {
     return wav::file({1, 1, rate, 16}, wav::pcm16(synthesise()));
 }
+
+} // namespace
 
 const std::array<Sound, 3>& sounds() {
     static const std::array<Sound, 3> all = {{{"song2.wav", wavFile<music>},

@@ -80,8 +80,9 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     for (const game_sounds::Sound& sound : game_sounds::sounds()) {
-        if (!write(dir + "/" + sound.name, sound.make()))
+        if (!write(dir + "/" + sound.name, sound.make())) {
             return 1;
+        }
     }
     return 0;
 }

@@ -31,7 +31,7 @@ add_custom_command(
     DEPENDS icon_source ${TRAFVEX_ICO}
     VERBATIM)
 platform_library(platform_window_identity ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
-                                            ${window_icon_source})
+                 ${window_icon_source})
 target_compile_definitions(platform_window_identity PRIVATE
                            TRAFVEX_WINDOW_NAME="trafvex" TRAFVEX_WINDOW_CLASS="${TRAFVEX_WINDOW_CLASS}")
 target_link_libraries(platform_window_identity PRIVATE OpenGL::GLX X11::X11)

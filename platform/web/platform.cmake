@@ -46,8 +46,7 @@ add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
 # With the game's synthesiser (tools/game_sounds.h), which makes the sounds as
 # the program starts.
 platform_library(platform_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
-                                  ${PROJECT_SOURCE_DIR}/tools/game_sounds.cpp
-                                  ${PROJECT_SOURCE_DIR}/tools/wav_writer.cpp)
+                 ${PROJECT_SOURCE_DIR}/tools/game_sounds.cpp ${PROJECT_SOURCE_DIR}/tools/wav_writer.cpp)
 # The music alone takes some 11 MB while it is made (its samples, then its
 # file), more than the program's first 16 MB leave free: the memory grows.
 target_link_options(platform_sound INTERFACE

@@ -1,11 +1,11 @@
 // PlaySoundA on Web Audio: one sound at a time, by the name of a WAV file in
-// the program's file system (sound.cpp makes the game's there). Each file is decoded once and kept:
-// decoding is the browser's and asynchronous, so the call returns at once,
-// and it can take longer than the game waits before its next sound (a crash
-// sound asked for two seconds before the music's restart), so at the first
-// call every WAV file beside the working directory's starts decoding. A newer
-// call wins over an older one still decoding, and a file that is missing or
-// cannot be decoded is silence.
+// the program's file system (sound.cpp makes the game's there). Each file is
+// decoded once and kept: decoding is the browser's and asynchronous, so the
+// call returns at once, and it can take longer than the game waits before its
+// next sound (a crash sound asked for two seconds before the music's restart),
+// so at the first call every WAV file beside the working directory's starts
+// decoding. A newer call wins over an older one still decoding, and a file that
+// is missing or cannot be decoded is silence.
 //
 // The page may hand in its audio context (Module.audioContext), made at the
 // player's click so that the browser lets it sound; otherwise one is made

@@ -17,7 +17,7 @@ enable_language(RC)
 include(${PROJECT_SOURCE_DIR}/cmake/icon.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/trafvex.rc.in ${PROJECT_BINARY_DIR}/trafvex.rc @ONLY)
 platform_library(platform_window_identity OBJECT ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp
-                                            ${PROJECT_BINARY_DIR}/trafvex.rc)
+                 ${PROJECT_BINARY_DIR}/trafvex.rc)
 add_dependencies(platform_window_identity icon)
 set_source_files_properties(${PROJECT_BINARY_DIR}/trafvex.rc PROPERTIES OBJECT_DEPENDS ${TRAFVEX_ICO})
 

@@ -7,7 +7,7 @@
 //
 //   node controls_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
 //                       [the engine's programs]
-import {can, check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
+import {can, check, equal, openPage, options, run, start, useFont} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);
 useFont(given.font);
@@ -40,7 +40,7 @@ run(async () => {
     // A tap, or a click, on the control; done once the page has had `type`.
     const press = (selector, type) => (touch ? page.tap(selector, type)
                                              : page.input(type, () => page.click(selector)));
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.playOffered();
     const before = await layout(page);
     equal(`the controls shown ${touch ? 'on a touch screen' : 'with a mouse'}`,
           {...before.shown, mouseWords: before.mouseWords, touchWords: before.touchWords},

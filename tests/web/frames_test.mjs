@@ -109,7 +109,7 @@ async function browserFrames() {
     const {server, browser} = await start(given, cleanups);
     try {
         const page = await openPage(browser, server);
-        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        await page.playOffered();
         await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
         await page.click('#play');
         const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);

@@ -180,6 +180,16 @@ export async function openPage(browser, server, how = {}) {
     return new Page(await browser.open(server.url, how), server);
 }
 
+// The game's sounds by the letter the tests write them in: M the music, C
+// the crash, G the game over.
+export const soundLetters = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
+
+// The sounds started among `sounds` (Page.sounds), in order, one letter each
+// ('?' for a name not the game's).
+export function startsInLetters(sounds) {
+    return sounds.filter((sound) => sound.kind === 'start').map((sound) => soundLetters[sound.name] || '?').join('');
+}
+
 // ---------------------------------------------------------------- pictures
 
 export const colours = {
@@ -417,6 +427,15 @@ export class Page {
     // Waits until fn(window.__test, arg) is truthy in the page, looking every
     // 20 ms (each look one evaluation, the game between two of its tasks);
     // gives what it returned.
+    // Once the page offers a game: its script has run and found what the
+    // game needs, and the button says "Play".
+    playOffered() {
+        return this.until('the Play button', () => {
+            const play = document.getElementById('play');
+            return !play.disabled && play.textContent === 'Play';
+        });
+    }
+
     async until(what, fn, arg, timeout = guard) {
         const end = Date.now() + timeout;
         for (;;) {

@@ -29,7 +29,7 @@ const cleanups = [];
 run(async () => {
     const {server, browser} = await start(given, cleanups);
     const page = await openPage(browser, server);
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.playOffered();
     const box = await page.canvasBox();
     const at = (x, y) => [box.x + x * box.width / 900, box.y + y * box.height / 400];
 

@@ -17,7 +17,7 @@ const cleanups = [];
 run(async () => {
     const {server, browser} = await start(given, cleanups, {asBuilt: true});
     const page = await openPage(browser, server);
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play', null);
+    await page.playOffered();
     const play = await page.box('#play');
     await page.move(play.x + play.width / 2, play.y + play.height / 2);
     await page.driver.down('left');

@@ -26,7 +26,7 @@ run(async () => {
     // Everything the test asks of the page is asked as no gesture of the
     // player's, the click included.
     const page = await openPage(browser, server);
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.playOffered();
     await page.ask(() => document.getElementById('play').click());
     // The game goes on meanwhile, its music started, and nothing is heard.
     const race = await page.until('tick 100', (T) => {

@@ -9,11 +9,10 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, equal, laneToHold, lanes, ok, openPage, options, run, start, testSite,
+    check, equal, laneToHold, lanes, ok, openPage, options, run, start, startsInLetters, testSite,
 } from './harness.mjs';
 
 const given = options(['engine', 'case', 'site', 'sounds', 'cmake', 'lanes', 'node']);
-const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
 
 // Once the page's worker has the release and is the one serving it.
 function kept(page) {
@@ -44,7 +43,7 @@ const cleanups = [];
 run(async () => {
     const {server, browser} = await start(given, cleanups);
     let page = await openPage(browser, server);
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.playOffered();
     await kept(page);
     ok('after one visit the service worker keeps the release');
 
@@ -52,7 +51,7 @@ run(async () => {
         await server.close();
         console.log('== the server stopped; the page visited again');
         page = await openPage(browser, server);
-        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        await page.playOffered();
         check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
               'the page comes from the service worker');
         const hold = laneToHold(lanes(given.lanes, given.node));
@@ -61,9 +60,7 @@ run(async () => {
             !document.getElementById('offer').hidden && document.getElementById('play').textContent === 'Play again');
         await page.up(hold.button);
         ok('a whole game played, and the page offers "Play again"');
-        const starts = (await page.sounds()).filter((sound) => sound.kind === 'start');
-        equal('the sounds in order (Music, Crash, Game over)',
-              starts.map((sound) => letter[sound.name] || '?').join(''), 'MCMCMG');
+        equal('the sounds in order (Music, Crash, Game over)', startsInLetters(await page.sounds()), 'MCMCMG');
         await page.checkProblems('offline');
         return;
     }
@@ -82,7 +79,7 @@ run(async () => {
     const before = await whatThePageGets(page, Object.keys(old));
     equal('what the old release\'s page gets', before.got, old);
     await page.newDocument('the new release\'s page', (p) => p.click('#take-update', {leaves: true}));
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.playOffered();
     const after = await whatThePageGets(page, Object.keys(fresh));
     equal('what the page gets once the new release is taken', after.got, fresh);
     check(after.controlled && after.caches.length === 1, 'one cache left, the new release\'s',

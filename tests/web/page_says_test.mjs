@@ -11,7 +11,7 @@
 //
 //   node page_says_test.mjs --case=CASE --engine=ENGINE --site=DIR --sounds=DIR
 //                           [the engine's programs]
-import {check, equal, ok, openPage, options, run, start} from './harness.mjs';
+import {equal, ok, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['case', 'engine', 'site', 'sounds', 'cmake']);
 
@@ -47,7 +47,7 @@ const cases = {
     },
 
     async 'context-lost'(page) {
-        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        await page.playOffered();
         await page.click('#play');
         await page.until('the race', (T) => T.counts().ticks >= 10);
         await page.ask(() => document.getElementById('window').getContext('webgl2')
@@ -66,7 +66,7 @@ const cases = {
     },
 
     async 'no-web-audio'(page) {
-        await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+        await page.playOffered();
         const seen = await page.evaluate(offered);
         equal('what the page offers and says', seen, {
             button: 'Play', disabled: false, offered: true,

@@ -28,10 +28,7 @@ run(async () => {
     const hold = laneToHold(lanes(given.lanes, given.node));
     const {server, browser} = await start(given, cleanups);
     const page = await openPage(browser, server);
-    await page.until('the Play button', () => {
-        const play = document.getElementById('play');
-        return !play.disabled && play.textContent === 'Play';
-    });
+    await page.playOffered();
     ok('the page offers "Play"');
     const icon = await page.evaluate(async () => {
         const link = document.querySelector('link[rel="icon"]');

@@ -23,13 +23,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {
     check, colours, equal, laneToHold, lanes, ok, openPage, options, pausesInAGame, run,
-    screensOf, start, useFont,
+    screensOf, soundLetters, start, startsInLetters, useFont,
 } from './harness.mjs';
 
 const {red, yellow, green} = colours;
 const given = options(['engine', 'bad', 'site', 'sounds', 'cmake', 'font', 'lanes', 'node']);
 useFont(given.font);
-const letter = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
 
 const cleanups = [];
 run(async () => {
@@ -47,7 +46,7 @@ run(async () => {
     const page = await openPage(browser, server);
     const hold = laneToHold(lanes(given.lanes, given.node));
 
-    await page.until('the Play button', () => document.getElementById('play').textContent === 'Play');
+    await page.playOffered();
     // The race pictured as its tenth tick begins, long before the first
     // crash can come.
     const raceAt = await page.armPicture(1, 10, 'the race, before tick 10');
@@ -91,8 +90,7 @@ run(async () => {
     equal('the files that could not be decoded', failed, bad ? [bad] : []);
     const starts = sounds.filter((sound) => sound.kind === 'start');
     equal(`the sounds in order (Music, Crash, Game over)${bad ? `, ${bad} silent` : ''}`,
-          starts.map((sound) => letter[sound.name] || '?').join(''),
-          bad ? 'MCMCMG'.replaceAll(letter[bad], '') : 'MCMCMG');
+          startsInLetters(starts), bad ? 'MCMCMG'.replaceAll(soundLetters[bad], '') : 'MCMCMG');
     check(starts.every((sound) => sound.loop === false) && (await page.ask((T) => T.loopedNow())).length === 0,
           'no sound loops', JSON.stringify(starts.map((sound) => [sound.name, sound.loop])));
     check(starts.every((sound) => sound.playing === 0), 'each sound starts with no other playing',
@@ -129,7 +127,7 @@ async function compareMadeSounds(page) {
                             sameHeader: made.subarray(0, header).every((byte, i) => byte === linux[i])};
                 });
             }, (error) => { T.compared = [{error: String(error)}]; });
-    }, Object.keys(letter));
+    }, Object.keys(soundLetters));
     for (const sound of await page.until('the made sounds compared', (T) => T.compared)) {
         check(!sound.error && sound.made === sound.linux && sound.sameHeader && sound.most <= 1,
               `${sound.name}, made in the page, is the native build's give or take one step ` +
