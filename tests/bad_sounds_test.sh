@@ -173,11 +173,11 @@ play_with_bad() {
     xdotool mouseup $button
     ended
     expect_exit 0
-    expect_equal "the sounds heard" "$(tones_heard "$scratch/${name%.wav}.raw")" "$expected_sounds"
+    expect_sounds "${name%.wav}" "$expected_sounds" "$name"
     [ -e "$folder/$name" ] && chmod 644 "$folder/$name" 2>/dev/null
 }
 
-# What is heard of music, crash, music, crash, music, game over, with one silent.
+# What is started of music, crash, music, crash, music, game over, with one silent.
 play_with_bad song2.wav CCG
 play_with_bad car_crash.wav MMMG
 play_with_bad gameover.wav MCMCM

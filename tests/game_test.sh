@@ -26,7 +26,7 @@ game_args=(-gldebug)
 start_game "$folder" game
 walk_a_game
 
-expect_equal "the sounds in order (Music, Crash, Game over)" "$(tones_heard "$scratch/game.raw")" MCMCMG
+expect_sounds game MCMCMG
 if grep -qi "error" "$scratch/game.err"; then
     fail "the toolkit reported: $(head -n 3 "$scratch/game.err")"
 else

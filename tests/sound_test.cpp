@@ -34,7 +34,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The game calls from its frame routine, so a call must never hold a frame
-// up. It takes microseconds; the bound is for a loaded, shared machine.
+// up. It takes microseconds; the bound is for a slow machine. What counts is
+// the call's own time: running, or waiting for the file or the worker, but not
+// waiting for a CPU that the rest of the machine had (see ownSeconds).
 constexpr double promptSeconds = 0.1;
 
 struct ToneFile {
@@ -102,10 +104,31 @@ std::string garbage(size_t size) {
     return bytes;
 }
 
-double secondsToCall(const char* name) {
+// This thread's time ready to run but waiting for a CPU so far, in
+// nanoseconds, as the kernel counts it (/proc/thread-self/schedstat); 0 where
+// it does not.
+unsigned long long nanosecondsWaitedForCpu() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long onCpu = 0, waitingForCpu = 0;
+    stat >> onCpu >> waitingForCpu;
+    return waitingForCpu;
+}
+
+// The seconds `call` took, less those in which it was ready to run but the
+// machine ran something else: what it costs the game's frame on a machine of
+// its own, however busy this one is.
+template <typename Call> double ownSeconds(Call call) {
+    const unsigned long long waitedBefore = nanosecondsWaitedForCpu();
     const auto start = std::chrono::steady_clock::now();
-    platform::PlaySoundA(name, nullptr, platform::SND_ASYNC);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    call();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double waited = static_cast<double>(nanosecondsWaitedForCpu() - waitedBefore) / 1e9;
+    return took - waited;
+}
+
+double secondsToCall(const char* name) {
+    return ownSeconds([&] { platform::PlaySoundA(name, nullptr, platform::SND_ASYNC); });
 }
 
 double secondsToCall(const std::string& name) {
@@ -141,78 +164,101 @@ std::string recording() {
     return path;
 }
 
-double seconds(size_t frames) {
-    return static_cast<double>(frames) / listen::framesPerSecond;
-}
-
-const listen::Segment* find(const std::vector<listen::Segment>& timeline, char letter) {
-    for (const listen::Segment& segment : timeline) {
-        if (segment.letter == letter) {
-            return &segment;
-        }
-    }
-    return nullptr;
-}
-
 // A test that listens: SDL's "disk" driver records what is played into `out`,
-// fresh for the test, and `scratch` holds the files the test plays.
+// fresh for the test, the sound probe logs what the mixer was told into `log`
+// (sound_probe.cpp, preloaded by ctest), and `scratch` holds the files the
+// test plays. The test waits for what the mixer was told and for frames of
+// the recording, never for a time, and judges the recording at the mixer's
+// own frames: what it hears cannot depend on when the worker or the mixer got
+// the CPU.
 class Listening : public testing::Test {
   protected:
     void SetUp() override {
-        if (std::strcmp(driver(), "disk") != 0) {
-            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE (run it through "
-                            "ctest)";
+        if (std::strcmp(driver(), "disk") != 0 || std::getenv("TRAFVEX_SOUND_LOG") == nullptr) {
+            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE and the sound probe "
+                            "(run it through ctest)";
         }
         out = recording();
+        log = std::getenv("TRAFVEX_SOUND_LOG");
+        std::remove(log.c_str()); // the probe makes it afresh at the first sound
         ASSERT_FALSE(out.empty());
         ASSERT_TRUE(scratch.ok());
     }
 
+    // Waits until the mixer has been told `count` things in all (every
+    // request stops the sound that plays, and a file that plays then starts);
+    // the log so far. The bound is against a hang.
+    std::vector<listen::MixerEvent> waitForEvents(size_t count) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        std::vector<listen::MixerEvent> events = listen::mixerLog(log).events;
+        while (events.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            events = listen::mixerLog(log).events;
+        }
+        return events;
+    }
+
+    // Asks for `path`, then waits until the mixer has started it; its frame,
+    // or 0 with a failure.
+    size_t playAndWaitForStart(const std::string& path) {
+        const size_t before = listen::mixerLog(log).events.size();
+        EXPECT_LT(secondsToCall(path), promptSeconds);
+        const std::vector<listen::MixerEvent> events = waitForEvents(before + 2);
+        if (events.size() < before + 2 || events[before + 1].name != fs::path(path).filename()) {
+            ADD_FAILURE() << "the mixer never started " << path;
+            return 0;
+        }
+        return events[before + 1].frame;
+    }
+
     std::string out;
+    std::string log;
     Scratch scratch;
 };
 
 using SoundTimeline = Listening;
 using SoundFileKinds = Listening;
 
+listen::Sound sound(const Scratch& scratch, const ToneFile& tone) {
+    return {fs::path(tonePath(scratch, tone)).filename(), tone.tone(), tone.seconds};
+}
+
 TEST_F(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
     ASSERT_TRUE(makeTones(scratch, {toneA, toneB, toneC}));
 
     // A, then silence long after its end; B, and C before B is over.
-    EXPECT_LT(secondsToCall(tonePath(scratch, toneA)), promptSeconds);
-    ASSERT_TRUE(listen::waitForFrames(out, listen::frames(1.0)));
-    const size_t startB = listen::framesWritten(out);
-    EXPECT_LT(secondsToCall(tonePath(scratch, toneB)), promptSeconds);
+    const size_t startA = playAndWaitForStart(tonePath(scratch, toneA));
+    ASSERT_TRUE(listen::waitForFrames(out, startA + listen::frames(1.0)));
+    const size_t startB = playAndWaitForStart(tonePath(scratch, toneB));
     ASSERT_TRUE(listen::waitForFrames(out, startB + listen::frames(1.0)));
-    const size_t startC = listen::framesWritten(out);
-    EXPECT_LT(secondsToCall(tonePath(scratch, toneC)), promptSeconds);
+    const size_t startC = playAndWaitForStart(tonePath(scratch, toneC));
     ASSERT_TRUE(listen::waitForFrames(out, startC + listen::frames(1.5)));
 
-    const std::vector<listen::Segment> heard =
-        listen::timeline(listen::score(out, {toneA.tone(), toneB.tone(), toneC.tone()}));
-    std::string order = listen::letters(heard);
-    order.erase(0, order.find_first_not_of('_')); // the device may open before A starts
-    ASSERT_EQ(order, "A_BC_") << listen::describe(heard);
-
-    const listen::Segment& a = *find(heard, 'A');
-    const listen::Segment& b = *find(heard, 'B');
-    const listen::Segment& c = *find(heard, 'C');
-    EXPECT_NEAR(a.seconds, toneA.seconds, 0.06) << listen::describe(heard);
-    // Each sound starts when it is asked for, and B stops where C starts.
-    EXPECT_NEAR(b.start, seconds(startB), 0.2) << listen::describe(heard);
-    EXPECT_NEAR(c.start, seconds(startC), 0.2) << listen::describe(heard);
-    EXPECT_NEAR(b.start + b.seconds, c.start, 0.25) << listen::describe(heard);
-    EXPECT_NEAR(c.seconds, toneC.seconds, 0.06) << listen::describe(heard);
-    EXPECT_GT(heard.back().seconds, 0.8) << "C must not come back: " << listen::describe(heard);
+    // Each once: the mixer was told nothing else.
+    std::string told;
+    for (const listen::MixerEvent& event : listen::mixerLog(log).events) {
+        told += event.name.empty() ? "stop " : event.name + " ";
+    }
+    EXPECT_EQ(told, "stop tone_A.wav stop tone_B.wav stop tone_C.wav ");
+    // And heard as told: A whole, then silence; B from its start until C's;
+    // C whole, then silence (it does not come back).
+    const listen::Comparison heard = listen::compare(
+        out, listen::mixerLog(log),
+        {sound(scratch, toneA), sound(scratch, toneB), sound(scratch, toneC)});
+    for (const std::string& problem : heard.problems) {
+        ADD_FAILURE() << problem;
+    }
+    // Every window but those across a start or an end was judged.
+    EXPECT_GE(heard.windows, listen::window(listen::frames(3.5)) - 8);
+    EXPECT_GE(heard.loud, listen::window(listen::frames(toneA.seconds + 1.0 + toneC.seconds)) - 6);
 }
 
 // What stands under a name, and what a player hears once it is asked for.
 struct Case {
     const char* what;
     std::string name;
-    bool null = false;    // PlaySoundA(nullptr, ...)
-    std::string allowed;  // the letters that may be heard once the worker has it
-    char required = '\0'; // a letter that must be heard for most of that time
+    bool null = false;  // PlaySoundA(nullptr, ...)
+    bool plays = false; // it must start; otherwise it must not (what it holds is in `held`)
 };
 
 TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
@@ -252,85 +298,70 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     // Root reads a file whatever its mode says; then it simply plays.
     const bool root = geteuid() == 0;
     const std::vector<Case> cases = {
-        {"missing file", scratch.path("missing.wav"), false, "_"},
-        {"unreadable file", unreadable, false, root ? "H" : "_", root ? 'H' : '\0'},
-        {"directory", scratch.path("directory.wav"), false, "_"},
-        {"named pipe with no writer", scratch.path("pipe.wav"), false, "_"},
-        {"link to /dev/zero", scratch.path("zero.wav"), false, "_"},
-        {"link to /dev/urandom", scratch.path("urandom.wav"), false, "_"},
-        {"empty file", scratch.path("empty.wav"), false, "_"},
-        // What is there may play; the rest of the promise is silence.
-        {"truncated WAV", scratch.path("truncated.wav"), false, "H_"},
-        {"unknown format code", scratch.path("unknown_code.wav"), false, "_"},
-        {"zero channels", scratch.path("no_channels.wav"), false, "_"},
-        {"256 channels", scratch.path("256_channels.wav"), false, "_"},
-        {"absurd sample rate", scratch.path("absurd_rate.wav"), false, "_"},
-        {"garbage bytes", scratch.path("garbage.wav"), false, "_"},
-        {"500 MB WAV", scratch.path("huge.wav"), false, "H", 'H'},
-        {"null name", "", true, "_"},
-        {"name longer than any path", std::string(PATH_MAX + 10, 'a'), false, "_"},
+        {"missing file", scratch.path("missing.wav")},
+        {"unreadable file", unreadable, false, root},
+        {"directory", scratch.path("directory.wav")},
+        {"named pipe with no writer", scratch.path("pipe.wav")},
+        {"link to /dev/zero", scratch.path("zero.wav")},
+        {"link to /dev/urandom", scratch.path("urandom.wav")},
+        {"empty file", scratch.path("empty.wav")},
+        {"unknown format code", scratch.path("unknown_code.wav")},
+        {"zero channels", scratch.path("no_channels.wav")},
+        {"256 channels", scratch.path("256_channels.wav")},
+        {"absurd sample rate", scratch.path("absurd_rate.wav")},
+        {"garbage bytes", scratch.path("garbage.wav")},
+        {"500 MB WAV", scratch.path("huge.wav"), false, true},
+        {"null name", "", true},
+        {"name longer than any path", std::string(PATH_MAX + 10, 'a')},
+    };
+    // What may play, as far as the file goes: what is there of a truncated
+    // WAV may play or not; once it is over, the rest of the promise is
+    // silence, as after every file that does not play.
+    const Case truncated{"truncated WAV", scratch.path("truncated.wav")};
+    const std::vector<listen::Sound> held = {
+        sound(scratch, probe),
+        {"unreadable.wav", toneH.tone(), toneH.seconds},
+        {"truncated.wav", toneH.tone(), 0.3},
+        {"huge.wav", toneH.tone(), toneH.seconds},
     };
 
     // Each case: the probe is playing, the case is asked for, and the probe
-    // again once the worker has had time for the case. A worker stuck on the
-    // case would leave the probe unheard.
+    // again once the mixer has put out half a second after the case's stop.
+    // A worker stuck on the case would never start the probe again.
     const size_t span = listen::frames(0.5);
-    const size_t settle = listen::window(listen::frames(0.2)); // windows for the worker to switch
-    EXPECT_LT(secondsToCall(tonePath(scratch, probe)), promptSeconds);
-    ASSERT_TRUE(listen::waitForFrames(out, span));
-    struct Mark {
-        size_t asked;      // frame at which the case was asked for
-        size_t probeAgain; // frame at which the probe was asked for again
-        long residentGrowthKb;
-    };
-    std::vector<Mark> marks;
-    for (const Case& test : cases) {
+    ASSERT_TRUE(listen::waitForFrames(out, playAndWaitForStart(tonePath(scratch, probe)) + span));
+    std::vector<Case> played = cases;
+    played.push_back(truncated);
+    for (const Case& test : played) {
         SCOPED_TRACE(test.what);
         const long residentBefore = residentKb();
-        const size_t asked = listen::framesWritten(out);
+        const size_t before = listen::mixerLog(log).events.size();
         EXPECT_LT(secondsToCall(test.null ? nullptr : test.name.c_str()), promptSeconds);
-        ASSERT_TRUE(listen::waitForFrames(out, asked + span));
-        const long growth = residentKb() - residentBefore;
-        const size_t probeAgain = listen::framesWritten(out);
-        EXPECT_LT(secondsToCall(tonePath(scratch, probe)), promptSeconds);
-        ASSERT_TRUE(listen::waitForFrames(out, probeAgain + span));
-        marks.push_back({asked, probeAgain, growth});
-    }
-
-    const std::string score = listen::score(out, {probe.tone(), toneH.tone()});
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const Case& test = cases[i];
-        const Mark& mark = marks[i];
-        SCOPED_TRACE(test.what);
+        const std::vector<listen::MixerEvent> events = waitForEvents(before + 1);
+        ASSERT_GT(events.size(), before) << "the worker never took the request";
+        ASSERT_TRUE(listen::waitForFrames(out, events[before].frame + span));
         // What a file costs is its header and a buffer, whatever its size.
-        EXPECT_LT(mark.residentGrowthKb, 100 * 1024);
-
-        const size_t from = listen::window(mark.asked) + settle;
-        const size_t to = listen::window(mark.probeAgain);
-        ASSERT_LT(from, to);
-        ASSERT_LE(to, score.size());
-        const std::string afterCase = score.substr(from, to - from);
-        // '?' is a window in which one sound gives way to another.
-        const size_t unclear =
-            static_cast<size_t>(std::count(afterCase.begin(), afterCase.end(), '?'));
-        const size_t unexpected = afterCase.find_first_not_of(test.allowed + '?');
-        EXPECT_EQ(unexpected, std::string::npos)
-            << "heard " << afterCase << ", allowed: " << test.allowed;
-        EXPECT_LE(unclear, 2u) << afterCase;
-        if (test.required != '\0') {
-            const size_t required =
-                static_cast<size_t>(std::count(afterCase.begin(), afterCase.end(), test.required));
-            EXPECT_GE(required * 2, afterCase.size()) << afterCase;
+        EXPECT_LT(residentKb() - residentBefore, 100 * 1024);
+        const size_t probeAgain = playAndWaitForStart(tonePath(scratch, probe));
+        ASSERT_TRUE(listen::waitForFrames(out, probeAgain + span));
+        if (&test == &played.back()) {
+            continue; // the truncated file: either
         }
-
-        const size_t probeFrom = listen::window(mark.probeAgain) + settle;
-        const size_t probeTo = listen::window(mark.probeAgain + span);
-        ASSERT_LE(probeTo, score.size());
-        const std::string afterProbe = score.substr(probeFrom, probeTo - probeFrom);
-        const size_t probeHeard =
-            static_cast<size_t>(std::count(afterProbe.begin(), afterProbe.end(), probe.letter));
-        EXPECT_GE(probeHeard * 10, afterProbe.size() * 8) << "the probe after it: " << afterProbe;
+        bool started = false;
+        const std::vector<listen::MixerEvent> after = listen::mixerLog(log).events;
+        for (size_t i = before; i + 2 < after.size(); ++i) { // up to the probe's stop and start
+            started = started || !after[i].name.empty();
+        }
+        EXPECT_EQ(started, test.plays);
     }
+
+    // Heard as the mixer was told: each case that started from its start,
+    // and after a case that did not, silence until the probe again.
+    const listen::Comparison heard = listen::compare(out, listen::mixerLog(log), held);
+    for (const std::string& problem : heard.problems) {
+        ADD_FAILURE() << problem;
+    }
+    EXPECT_GE(heard.loud, (cases.size() + 1) * (listen::window(span) - 1));
 }
 
 // No device ("dummy" plays into nothing, a missing driver cannot open one):

@@ -20,11 +20,17 @@ function(sound_entry name filter)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 600)
 endfunction()
 
+# The tests that listen also log what the mixer was told (the sound probe).
 set(SOUND_RECORDINGS ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(sound_test sound_probe)
 sound_entry(sound_timeline SoundTimeline.* SDL_AUDIODRIVER=disk
-            SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_timeline.raw)
+            SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_timeline.raw
+            TRAFVEX_SOUND_LOG=${SOUND_RECORDINGS}/sound_timeline.sounds
+            LD_PRELOAD=$<TARGET_FILE:sound_probe>)
 sound_entry(sound_file_kinds SoundFileKinds.* SDL_AUDIODRIVER=disk
-            SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_file_kinds.raw)
+            SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_file_kinds.raw
+            TRAFVEX_SOUND_LOG=${SOUND_RECORDINGS}/sound_file_kinds.sounds
+            LD_PRELOAD=$<TARGET_FILE:sound_probe>)
 sound_entry(sound_dummy SoundSilent.* SDL_AUDIODRIVER=dummy)
 sound_entry(sound_no_device SoundSilent.* SDL_AUDIODRIVER=no_such_driver)
 # Each ending runs the helper under every driver itself.

@@ -44,7 +44,7 @@ TABLE
 thaw
 # The music starts with the game, long before the car can meet an opponent
 # (whose crash interlude would only start it again).
-wait_heard music "the music" 500
+wait_heard music "the music"
 heard_after=$(stat -c %s "$scratch/music.raw")
 close_game
 expect_exit 0

@@ -1,9 +1,9 @@
 // Writes the game's own sounds (tools/game_sounds.h), and test files.
 //
 //   make_sounds DIR                     song2.wav, car_crash.wav, gameover.wav in DIR
-//   make_sounds --tone HZ SECONDS FILE [LEAD_HZ]
+//   make_sounds --tone HZ SECONDS FILE [LEAD_HZ LEAD_SECONDS]
 //                                       one sine tone (for tests that listen), its first
-//                                       0.12 s at LEAD_HZ if given
+//                                       LEAD_SECONDS at LEAD_HZ if given
 //   make_sounds --header CODE CHANNELS RATE CLAIMED BYTES FILE
 //                                       a WAV header for 16-bit samples in format CODE
 //                                       (1 is PCM) claiming CLAIMED bytes of samples,
@@ -44,11 +44,11 @@ bool writeHeader(const wav::Format& format, uint32_t claimed, uint64_t bytes,
     return write(path, wav::header(format, claimed), wav::headerBytes + bytes);
 }
 
-// A sine at half of full scale; with a lead-in, its first 0.12 s (six of a
-// listener's 20 ms windows) are at `leadHz`, so that every start of the sound
-// shows in a recording as that pitch, with or without silence before it.
-Samples tone(double hz, double seconds, double leadHz = 0) {
-    const size_t lead = leadHz > 0 ? static_cast<size_t>(0.12 * rate) : 0;
+// A sine at half of full scale; with a lead-in, its first `leadSeconds` are at
+// `leadHz`, so that every start of the sound shows in a recording as that
+// pitch, with or without silence before it.
+Samples tone(double hz, double seconds, double leadHz = 0, double leadSeconds = 0) {
+    const size_t lead = static_cast<size_t>(leadSeconds * rate);
     Samples mix(static_cast<size_t>(seconds * rate));
     for (size_t i = 0; i < mix.size(); ++i) {
         const double pitch = i < lead ? leadHz : hz;
@@ -61,9 +61,12 @@ Samples tone(double hz, double seconds, double leadHz = 0) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--tone") {
-        const double leadHz = argc == 6 ? std::atof(argv[5]) : 0;
-        return writeWav(argv[4], tone(std::atof(argv[2]), std::atof(argv[3]), leadHz)) ? 0 : 1;
+    if ((argc == 5 || argc == 7) && std::string(argv[1]) == "--tone") {
+        const double leadHz = argc == 7 ? std::atof(argv[5]) : 0;
+        const double leadSeconds = argc == 7 ? std::atof(argv[6]) : 0;
+        return writeWav(argv[4], tone(std::atof(argv[2]), std::atof(argv[3]), leadHz, leadSeconds))
+                   ? 0
+                   : 1;
     }
     if (argc == 8 && std::string(argv[1]) == "--header") {
         const auto number = [&](int i) { return std::strtoull(argv[i], nullptr, 10); };
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 2) {
         std::fprintf(stderr,
-                     "usage: %s DIR | --tone HZ SECONDS FILE [LEAD_HZ]"
+                     "usage: %s DIR | --tone HZ SECONDS FILE [LEAD_HZ LEAD_SECONDS]"
                      " | --header CODE CHANNELS RATE CLAIMED BYTES FILE\n",
                      argv[0]);
         return 2;

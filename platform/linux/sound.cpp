@@ -20,15 +20,25 @@
 namespace platform {
 namespace {
 
-// What the game asked for last. The game's thread writes it, the worker reads
-// it; only the newest request matters, so requests that arrive while the
-// worker is busy simply replace each other.
-struct Request {
+// The sounds the game has asked for and the worker has not yet started, oldest
+// first. Each is started in turn, and each stops the one before it, so a
+// request that arrives while the worker is busy is still played, after what
+// was asked before it: on a busy machine a crash asked for just before the
+// music's restart starts late, but it starts. Only a worker held up far longer
+// than the game ever waits between two sounds fills the queue; the oldest
+// request then goes, as the ones after it would have cut it off at once.
+struct Requests {
+    struct Sound {
+        bool playable = false; // false: just stop (null or over-long name)
+        char name[PATH_MAX] = {};
+    };
+    static constexpr size_t most = 8;
+
     std::mutex lock;
     std::condition_variable wake;
-    unsigned long serial = 0; // bumped on every call
-    bool playable = false;    // false: just stop (null or over-long name)
-    char name[PATH_MAX] = {};
+    Sound waiting[most];
+    size_t first = 0; // of the oldest waiting
+    size_t count = 0;
 };
 
 // Opens `name` for streaming if it is a regular file. Anything else under the
@@ -147,7 +157,7 @@ bool openAudio() {
 // The worker owns the audio device and the music. Loading parses the file's
 // header, which can take a while on a slow disk, so it never runs on the
 // game's thread. Music is streamed: a file of any size costs the same memory.
-[[noreturn]] void serve(Request* request) {
+[[noreturn]] void serve(Requests* requests) {
     const bool audio = openAudio();
     // Woken by the game's call, the worker must not take the CPU from the
     // caller before the call has returned: batch scheduling waives the
@@ -156,16 +166,14 @@ bool openAudio() {
     const sched_param ordinary{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &ordinary);
     Mix_Music* music = nullptr;
-    unsigned long served = 0;
-    char name[PATH_MAX];
+    Requests::Sound next;
     for (;;) {
-        bool playable = false;
         {
-            std::unique_lock<std::mutex> hold(request->lock);
-            request->wake.wait(hold, [&] { return request->serial != served; });
-            served = request->serial;
-            playable = request->playable;
-            std::memcpy(name, request->name, sizeof name);
+            std::unique_lock<std::mutex> hold(requests->lock);
+            requests->wake.wait(hold, [&] { return requests->count != 0; });
+            next = requests->waiting[requests->first];
+            requests->first = (requests->first + 1) % Requests::most;
+            --requests->count;
         }
         if (!audio) {
             continue; // no device: every sound is silence
@@ -175,10 +183,10 @@ bool openAudio() {
             Mix_FreeMusic(music);
             music = nullptr;
         }
-        if (!playable) {
+        if (!next.playable) {
             continue;
         }
-        if (SDL_RWops* stream = openRegularFile(name)) {
+        if (SDL_RWops* stream = openRegularFile(next.name)) {
             if (mixerCanTake(stream)) {
                 music = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
             } else {
@@ -196,30 +204,35 @@ bool openAudio() {
 // Made on the first call and never destroyed: exit() must not run a
 // destructor under a worker that may still be waiting on this condition
 // variable, and the worker is never joined, so nothing can hold up the exit.
-Request* startWorker() {
-    auto* request = new Request;
+Requests* startWorker() {
+    auto* requests = new Requests;
     try {
-        std::thread(serve, request).detach();
+        std::thread(serve, requests).detach();
     } catch (const std::system_error&) {
-        // No thread, no sound: the requests pile up harmlessly.
+        // No thread, no sound: the queue fills and keeps the newest.
     }
-    return request;
+    return requests;
 }
 
 } // namespace
 
 void PlaySoundA(const char* name, void* /*module*/, unsigned /*flags*/) {
-    static Request* const request = startWorker();
+    static Requests* const requests = startWorker();
     {
-        std::lock_guard<std::mutex> hold(request->lock);
-        ++request->serial;
+        std::lock_guard<std::mutex> hold(requests->lock);
+        if (requests->count == Requests::most) {
+            requests->first = (requests->first + 1) % Requests::most;
+            --requests->count;
+        }
+        Requests::Sound& sound =
+            requests->waiting[(requests->first + requests->count++) % Requests::most];
         const size_t length = name != nullptr ? std::strlen(name) : 0;
-        request->playable = name != nullptr && length < sizeof request->name;
-        if (request->playable) {
-            std::memcpy(request->name, name, length + 1);
+        sound.playable = name != nullptr && length < sizeof sound.name;
+        if (sound.playable) {
+            std::memcpy(sound.name, name, length + 1);
         }
     }
-    request->wake.notify_one();
+    requests->wake.notify_one();
 }
 
 } // namespace platform

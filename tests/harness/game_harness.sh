@@ -49,8 +49,11 @@ expect_equal() { # what actual expected
 screen_tool=$tools/screen_tool
 sound_tool=$tools/sound_tool
 # The tick probe preloaded into the game (tests/tools/tick_probe.cpp), and the
-# file in which it keeps the count of the game started last.
+# file in which it keeps the count of the game started last; the sound probe
+# beside it (tests/tools/sound_probe.cpp), where the game has the Linux
+# back-end's mixer, logs what that mixer was told to play.
 tick_probe=$tools/libtick_probe.so
+sound_probe=$tools/libsound_probe.so
 ticks_file=
 
 # Every wait below is for a state of the game, as long as the game lives: a
@@ -104,13 +107,14 @@ after_ticks() { wait_ticks $(($(ticks) + $1)); }
 
 # game_env NAME: the game's environment for a launch named NAME, in
 # $game_environment: its sound going to $scratch/NAME.raw through SDL's disk
-# driver, its ticks counted in $scratch/NAME.ticks (which ticks reads from now
-# on).
+# driver and what its mixer was told logged in $scratch/NAME.sounds, its ticks
+# counted in $scratch/NAME.ticks (which ticks reads from now on).
 game_env() {
     ticks_file=$scratch/$1.ticks
-    rm -f "$ticks_file"
+    rm -f "$ticks_file" "$scratch/$1.sounds"
     game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
-        TRAFVEX_TICKS_FILE="$ticks_file" LD_PRELOAD="$tick_probe")
+        TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
+        LD_PRELOAD="$tick_probe:$sound_probe")
 }
 
 # launch DIR NAME [OPTION...]: starts the game in DIR with the options and
@@ -208,18 +212,18 @@ ended() {
 
 expect_exit() { expect_equal "exit status" "$status" "$1"; }
 
-# wait_heard NAME what TICK: waits until the sound of the game started last, as
-# $scratch/NAME.raw, has been loud; fails if the game ends first, or runs past
-# its tick TICK.
+# wait_heard NAME WHAT: waits until the sound of the game started last, as
+# $scratch/NAME.raw, has been loud; fails if the game ends first. (A game left
+# to race ends by itself, at its game-over screen.)
 wait_heard() {
     until [ "$("$sound_tool" peak "$scratch/$1.raw" 2>/dev/null || echo 0)" -gt 1000 ]; do
-        if ! kill -0 "$pid" 2>/dev/null || [ "$(ticks)" -gt "$3" ]; then
-            fail "$2 was not heard by tick $3"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            fail "$2 was not heard while the game ran"
             return 1
         fi
         sleep 0.1
     done
-    pass "$2 was heard by tick $3"
+    pass "$2 was heard"
 }
 
 # wait_sound_bytes NAME BYTES: waits until SDL's disk driver has written that
@@ -276,12 +280,13 @@ dashes_after() {
 
 # The test tones of distinct pitches that the tests put in place of the
 # game's sounds: each file's letter as heard, its pitch (Hz) and its length (s).
-# Each begins with a lead-in at a pitch that is none of theirs (lead_hz), by
-# which a start is heard as a start: a recording is written at the pace its
-# writer gets the CPU, so the silence between a sound's stop and its restart
-# can shrink to nothing on a busy machine, and a silence tells nothing.
+# Each begins with a lead-in at a pitch that is none of theirs (lead_hz, for
+# its first lead_seconds), by which a start is heard as a start where no log
+# of the mixer's says where it is (under Wine), and a restart shows where no
+# silence came before it.
 tone_table=("song2.wav M 440 60" "car_crash.wav C 1000 0.5" "gameover.wav G 1500 1.5")
 lead_hz=2500
+lead_seconds=0.12
 
 # tones_in DIR [NAME]: the three test tones as the game's files in DIR, but
 # for NAME (needs $make_sounds).
@@ -290,12 +295,14 @@ tones_in() {
     mkdir -p "$1"
     for entry in "${tone_table[@]}"; do
         read -r file letter hz seconds <<<"$entry"
-        [ "$file" = "${2:-}" ] || "$make_sounds" --tone "$hz" "$seconds" "$1/$file" "$lead_hz"
+        [ "$file" = "${2:-}" ] ||
+            "$make_sounds" --tone "$hz" "$seconds" "$1/$file" "$lead_hz" "$lead_seconds"
     done
 }
 
 # tones_heard RECORDING: the starts of the test tones in a raw recording, in
-# order, one letter each (M the music, C the crash, G the game over).
+# order, one letter each (M the music, C the crash, G the game over), as the
+# recording alone shows them.
 tones_heard() {
     local entry file letter hz seconds wanted=()
     for entry in "${tone_table[@]}"; do
@@ -303,6 +310,41 @@ tones_heard() {
         wanted+=("$letter=$hz")
     done
     "$sound_tool" starts "$1" "$lead_hz" "${wanted[@]}"
+}
+
+# expect_sounds NAME EXPECTED [SILENT]: for the game launched as NAME, ended,
+# two verdicts, neither of which depends on when the game's threads got the
+# CPU:
+# - the sounds its mixer started (the sound probe's log), in order, one
+#   letter each as in tones_heard, are EXPECTED: every sound the game asked
+#   for and no other, whenever the worker and the mixer ran;
+# - its recording sounds as the mixer was told, at the mixer's own frames:
+#   from each start the tone from its lead-in, once, not looped, then
+#   silence; from each stop, silence (sound_tool compare). A sound that the
+#   next one stopped before the mixer put out a window of it is judged by the
+#   log alone, and the file named SILENT, which holds only silence, is judged
+#   silent wherever it is started.
+expect_sounds() {
+    local entry file letter hz seconds names=() sounds=() said
+    for entry in "${tone_table[@]}"; do
+        read -r file letter hz seconds <<<"$entry"
+        if [ "$file" = "${3:-}" ]; then
+            names+=("$file=_")
+            sounds+=("$file=_:0:0")
+        else
+            names+=("$file=$letter")
+            sounds+=("$file=$letter:$hz:$seconds")
+        fi
+    done
+    expect_equal "the sounds started" \
+        "$("$sound_tool" started "$scratch/$1.sounds" "${names[@]}")" "$2"
+    if said=$("$sound_tool" compare "$scratch/$1.sounds" "$scratch/$1.raw" \
+        "$lead_hz" "$lead_seconds" "${sounds[@]}"); then
+        pass "the recording: $said"
+    else
+        fail "the recording is not what the mixer was told: $said"
+        sed 's/^/  mixer: /' "$scratch/$1.sounds"
+    fi
 }
 
 # deal_lanes [COMMAND...]: the lanes (read_lanes) as COMMAND prints them,

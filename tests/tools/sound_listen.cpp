@@ -1,11 +1,14 @@
 #include "tests/tools/sound_listen.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -74,6 +77,14 @@ char letterOf(const int16_t* samples, const std::vector<Tone>& tones) {
     return '?';
 }
 
+std::string scoreOf(const std::vector<int16_t>& left, const std::vector<Tone>& tones) {
+    std::string letters;
+    for (size_t start = 0; start + framesPerWindow <= left.size(); start += framesPerWindow) {
+        letters += letterOf(&left[start], tones);
+    }
+    return letters;
+}
+
 } // namespace
 
 size_t framesWritten(const std::string& path) {
@@ -97,12 +108,7 @@ bool waitForFrames(const std::string& path, size_t frames, double timeoutSeconds
 }
 
 std::string score(const std::string& path, const std::vector<Tone>& tones) {
-    const std::vector<int16_t> left = leftChannel(path);
-    std::string letters;
-    for (size_t start = 0; start + framesPerWindow <= left.size(); start += framesPerWindow) {
-        letters += letterOf(&left[start], tones);
-    }
-    return letters;
+    return scoreOf(leftChannel(path), tones);
 }
 
 std::vector<Segment> timeline(const std::string& score) {
@@ -131,6 +137,127 @@ std::vector<Segment> timeline(const std::string& score) {
         first = end;
     }
     return segments;
+}
+
+MixerLog mixerLog(const std::string& logPath) {
+    std::ifstream in(logPath);
+    MixerLog log;
+    std::string line;
+    while (std::getline(in, line)) {
+        // "device BUFFER MS", "halt FRAME MS" or "start NAME FRAME MS"; a
+        // name may hold spaces.
+        const size_t lastSpace = line.rfind(' ');
+        const size_t frameSpace = lastSpace == std::string::npos || lastSpace == 0
+                                      ? std::string::npos
+                                      : line.rfind(' ', lastSpace - 1);
+        if (frameSpace == std::string::npos) {
+            continue; // a line cut short by the program's end
+        }
+        const size_t frame =
+            std::strtoul(line.substr(frameSpace + 1, lastSpace - frameSpace - 1).c_str(), nullptr, 10);
+        if (line.rfind("start ", 0) == 0 && frameSpace > 6) {
+            log.events.push_back({line.substr(6, frameSpace - 6), frame});
+        } else if (line.rfind("halt ", 0) == 0) {
+            log.events.push_back({"", frame});
+        } else if (line.rfind("device ", 0) == 0) {
+            log.bufferFrames = frame;
+        }
+    }
+    return log;
+}
+
+Comparison compare(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds) {
+    std::vector<Tone> tones;
+    for (const Sound& sound : sounds) {
+        if (sound.tone.hz > 0) {
+            tones.push_back(sound.tone);
+        }
+        if (sound.leadHz > 0) {
+            tones.push_back({'^', sound.leadHz});
+        }
+    }
+    const std::vector<int16_t> left = leftChannel(recordingPath);
+    const std::string heard = scoreOf(left, tones);
+    const size_t recorded = heard.size() * framesPerWindow;
+    const std::vector<MixerEvent>& events = log.events;
+    Comparison result;
+    const auto soundOf = [&](const std::string& name) -> const Sound* {
+        for (const Sound& known : sounds) {
+            if (known.name == name) {
+                return &known;
+            }
+        }
+        return nullptr;
+    };
+
+    // The first sound that put out a frame begins at the sample before the
+    // recording's first loud one.
+    size_t offset = 0;
+    const auto firstLoud = std::find_if(left.begin(), left.end(), [](int16_t s) { return s != 0; });
+    for (size_t i = 0; i < events.size() && firstLoud != left.end(); ++i) {
+        const Sound* sound = soundOf(events[i].name);
+        const bool putOut = i + 1 == events.size() || events[i + 1].frame > events[i].frame;
+        if (sound == nullptr || sound->tone.hz <= 0 || !putOut) {
+            continue;
+        }
+        const size_t begins = static_cast<size_t>(firstLoud - left.begin()) - 1;
+        if (begins < events[i].frame || log.bufferFrames == 0 ||
+            (begins - events[i].frame) % log.bufferFrames != 0) {
+            result.problems.push_back("the recording's first sound begins at frame " +
+                                      std::to_string(begins) + ", not a whole number of " +
+                                      std::to_string(log.bufferFrames) + "-frame buffers after " +
+                                      "frame " + std::to_string(events[i].frame) +
+                                      ", where the mixer started " + events[i].name);
+            return result;
+        }
+        offset = begins - events[i].frame;
+        break;
+    }
+
+    // expect(FROM, TO, LETTER, WHAT): the windows wholly in [FROM, TO) of the
+    // mixer's frames read LETTER.
+    const auto expect = [&](size_t from, size_t to, char letter, const std::string& what) {
+        from += offset;
+        to = std::min(to + offset, recorded);
+        const size_t first = (from + framesPerWindow - 1) / framesPerWindow;
+        const size_t last = to / framesPerWindow; // one past
+        for (size_t w = first; w < last; ++w) {
+            ++result.windows;
+            result.loud += letter != '_';
+            if (heard[w] != letter) {
+                std::ostringstream problem;
+                problem << what << ": '" << heard.substr(first, last - first) << "' from frame "
+                        << first * framesPerWindow << " of the recording, expected all '" << letter
+                        << "'";
+                result.problems.push_back(problem.str());
+                return;
+            }
+        }
+    };
+    expect(0, events.empty() ? recorded : events.front().frame, '_', "before the first sound");
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MixerEvent& event = events[i];
+        const size_t end = i + 1 < events.size() ? events[i + 1].frame : recorded;
+        const std::string at = " at frame " + std::to_string(event.frame);
+        if (event.name.empty()) {
+            expect(event.frame, end, '_', "after the halt" + at);
+            continue;
+        }
+        const Sound* sound = soundOf(event.name);
+        if (sound == nullptr) {
+            result.problems.push_back("the mixer started " + event.name + at +
+                                      ", which is no sound known here");
+            continue;
+        }
+        const size_t lead = event.frame + frames(sound->leadSeconds);
+        const size_t over = event.frame + frames(sound->seconds);
+        const std::string what = event.name + " started" + at;
+        expect(event.frame, std::min(lead, end), '^', what + ", its lead-in");
+        expect(lead, std::min(over, end), sound->tone.letter, what);
+        expect(over, end, '_', what + ", after its end");
+    }
+    return result;
 }
 
 std::string letters(const std::vector<Segment>& timeline) {

@@ -24,9 +24,9 @@ struct Tone {
 size_t framesWritten(const std::string& path);
 
 // Waits until `path` holds `frames` frames, for at most `timeoutSeconds` of
-// real time. The recording is the test's clock: it keeps its own pace however
-// busy the machine is, and the time between two sounds in it is what a player
-// would have heard.
+// real time (a bound on a hang: the driver writes a buffer each time its
+// thread gets the CPU, so on a busy machine the recording falls behind the
+// clock, by as much as the machine kept that thread waiting).
 bool waitForFrames(const std::string& path, size_t frames, double timeoutSeconds = 10);
 
 inline size_t frames(double seconds) {
@@ -52,6 +52,49 @@ struct Segment {
 // 60 ms (a window straddling two tones can read as anything) and a silence
 // under 250 ms (the worker may take a few buffers to switch sounds).
 std::vector<Segment> timeline(const std::string& score);
+
+// What the mixer was told, as the sound probe (sound_probe.cpp) logs it: the
+// music stopped (an empty name) or the named file started, at a frame of the
+// mixer's own output. The recording holds that frame a whole number of the
+// device's buffers later: the silence the device put out before the mixer
+// took it over.
+struct MixerEvent {
+    std::string name;
+    size_t frame;
+};
+struct MixerLog {
+    size_t bufferFrames = 0; // 0 until the device is open
+    std::vector<MixerEvent> events;
+};
+MixerLog mixerLog(const std::string& logPath);
+
+// A sound the mixer may start, as a recording shows it: at `tone`'s pitch for
+// `seconds` in all, the first `leadSeconds` of them at `leadHz`.
+struct Sound {
+    std::string name;
+    Tone tone;
+    double seconds;
+    double leadHz = 0;
+    double leadSeconds = 0;
+};
+
+// Whether the recording sounds, frame for frame, as the mixer was told: from
+// each start to the next event, the sound from its beginning, once, then
+// silence; from each halt, silence; before the first event, silence. Where
+// the mixer's frames lie in the recording is read off the first sound that
+// put out a frame (each test tone begins on a zero sample, then is loud), and
+// must be a whole number of buffers past the recording's start. Only the
+// 20 ms windows wholly inside one stretch are judged, so a sound stopped before
+// the mixer put out a window of it is judged by the log alone. Says what
+// differs in `problems`, and how many windows were judged in `windows`, and
+// how many of those held a sound in `loud`.
+struct Comparison {
+    size_t windows = 0;
+    size_t loud = 0;
+    std::vector<std::string> problems;
+};
+Comparison compare(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds);
 
 // "A_BC_": the letters of a timeline.
 std::string letters(const std::vector<Segment>& timeline);

@@ -8,6 +8,18 @@
 //                      --tone), so a restart shows even where no silence came
 //                      before it; '?' for a lead-in with no tone after it, or a
 //                      tone heard again with no lead-in before it
+//   sound_tool started LOG NAME=L...
+//                      print one letter L per sound the mixer started, in
+//                      order, as the sound probe logged them (sound_probe.cpp);
+//                      '?' for a file named in no NAME=L, nothing for one
+//                      named NAME=_ (a file of silence)
+//   sound_tool compare LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS...
+//                      whether the recording sounds at each of the mixer's
+//                      frames as the log says it was told (listen::compare):
+//                      print how many 20 ms windows that judged, or what
+//                      differs, and then exit with 1; also 1 when no window
+//                      with a sound in it could be judged. NAME=_:0:0 is a
+//                      file of silence
 //   sound_tool peak SOUND.raw
 //                      print the loudest sample (0 to 32768)
 #include "tests/tools/sound_listen.h"
@@ -76,6 +88,74 @@ int starts(const char* path, double leadHz, int count, char** wanted) {
     return 0;
 }
 
+// NAME=L or NAME=L:HZ:SECONDS: the name, and what follows the '='.
+bool splitName(const char* word, std::string& name, std::string& rest) {
+    const char* equals = std::strrchr(word, '=');
+    if (equals == nullptr || equals == word || equals[1] == '\0') {
+        std::fprintf(stderr, "sound_tool: expected NAME=..., not %s\n", word);
+        return false;
+    }
+    name.assign(word, equals);
+    rest = equals + 1;
+    return true;
+}
+
+int started(const char* log, int count, char** named) {
+    std::string out;
+    for (const listen::MixerEvent& event : listen::mixerLog(log).events) {
+        if (event.name.empty()) {
+            continue;
+        }
+        char letter = '?';
+        for (int i = 0; i < count; ++i) {
+            std::string name, rest;
+            if (!splitName(named[i], name, rest)) {
+                return 2;
+            }
+            letter = name == event.name ? rest[0] : letter;
+        }
+        if (letter != '_') {
+            out += letter;
+        }
+    }
+    std::printf("%s\n", out.c_str());
+    return 0;
+}
+
+int compare(const char* log, const char* recording, double leadHz, double leadSeconds, int count,
+            char** named) {
+    std::vector<listen::Sound> sounds;
+    for (int i = 0; i < count; ++i) {
+        std::string name, rest;
+        char letter = '\0';
+        double hz = 0, seconds = 0;
+        if (!splitName(named[i], name, rest) ||
+            std::sscanf(rest.c_str(), "%c:%lf:%lf", &letter, &hz, &seconds) != 3) {
+            std::fprintf(stderr, "sound_tool: a sound is NAME=L:HZ:SECONDS, not %s\n", named[i]);
+            return 2;
+        }
+        if (letter == '_') {
+            sounds.push_back({name, {letter, 0}, 0}); // a file of silence
+        } else {
+            sounds.push_back({name, {letter, hz}, seconds, leadHz, leadSeconds});
+        }
+    }
+    const listen::Comparison result =
+        listen::compare(recording, listen::mixerLog(log), sounds);
+    for (const std::string& problem : result.problems) {
+        std::printf("%s\n", problem.c_str());
+    }
+    if (result.loud == 0) {
+        std::printf("no window of any sound could be judged (%zu of silence)\n", result.windows);
+    }
+    if (!result.problems.empty() || result.loud == 0) {
+        return 1;
+    }
+    std::printf("%zu windows as the mixer was told, %zu of them of a sound\n", result.windows,
+                result.loud);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,9 +163,17 @@ int main(int argc, char** argv) {
     if (command == "starts" && argc >= 5) {
         return starts(argv[2], std::atof(argv[3]), argc - 4, argv + 4);
     }
+    if (command == "started" && argc >= 3) {
+        return started(argv[2], argc - 3, argv + 3);
+    }
+    if (command == "compare" && argc >= 7) {
+        return compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), argc - 6, argv + 6);
+    }
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
-    std::fprintf(stderr, "usage: sound_tool starts SOUND.raw LEAD_HZ L=HZ... | peak SOUND.raw\n");
+    std::fprintf(stderr, "usage: sound_tool starts SOUND.raw LEAD_HZ L=HZ... | started LOG NAME=L... | "
+                         "compare LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS... | "
+                         "peak SOUND.raw\n");
     return 2;
 }
