@@ -198,17 +198,29 @@ class Listening : public testing::Test {
         return events;
     }
 
-    // Asks for `path`, then waits until the mixer has started it; its frame,
-    // or 0 with a failure.
-    size_t playAndWaitForStart(const std::string& path) {
+    // Asks for `path`, then waits until the mixer has started it: the frame
+    // at which it started (0 with a failure), and how long that took the
+    // sound layer from the call, less what its worker spent waiting for a CPU
+    // meanwhile (once it had been woken; from the worker's previous line on).
+    struct Start {
+        size_t frame = 0;
+        double ownSeconds = 0;
+    };
+    Start playAndWaitForStart(const std::string& path) {
         const size_t before = listen::mixerLog(log).events.size();
+        const double calledMs = std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
         EXPECT_LT(secondsToCall(path), promptSeconds);
         const std::vector<listen::MixerEvent> events = waitForEvents(before + 2);
         if (events.size() < before + 2 || events[before + 1].name != fs::path(path).filename()) {
             ADD_FAILURE() << "the mixer never started " << path;
-            return 0;
+            return {};
         }
-        return events[before + 1].frame;
+        const listen::MixerEvent& started = events[before + 1];
+        const double waitedBefore = before > 0 ? events[before - 1].waitedMs : 0;
+        return {started.frame,
+                (started.ms - calledMs - (started.waitedMs - waitedBefore)) / 1000};
     }
 
     std::string out;
@@ -227,12 +239,17 @@ TEST_F(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
     ASSERT_TRUE(makeTones(scratch, {toneA, toneB, toneC}));
 
     // A, then silence long after its end; B, and C before B is over.
-    const size_t startA = playAndWaitForStart(tonePath(scratch, toneA));
+    const size_t startA = playAndWaitForStart(tonePath(scratch, toneA)).frame;
     ASSERT_TRUE(listen::waitForFrames(out, startA + listen::frames(1.0)));
-    const size_t startB = playAndWaitForStart(tonePath(scratch, toneB));
-    ASSERT_TRUE(listen::waitForFrames(out, startB + listen::frames(1.0)));
-    const size_t startC = playAndWaitForStart(tonePath(scratch, toneC));
-    ASSERT_TRUE(listen::waitForFrames(out, startC + listen::frames(1.5)));
+    const Start startB = playAndWaitForStart(tonePath(scratch, toneB));
+    ASSERT_TRUE(listen::waitForFrames(out, startB.frame + listen::frames(1.0)));
+    const Start startC = playAndWaitForStart(tonePath(scratch, toneC));
+    ASSERT_TRUE(listen::waitForFrames(out, startC.frame + listen::frames(1.5)));
+    // Each starts as soon as it is asked for (A's call opens the device too):
+    // within a tenth of a second of the call, less the time the machine kept
+    // the worker from a CPU.
+    EXPECT_LT(startB.ownSeconds, 0.1);
+    EXPECT_LT(startC.ownSeconds, 0.1);
 
     // Each once: the mixer was told nothing else.
     std::string told;
@@ -329,7 +346,8 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     // again once the mixer has put out half a second after the case's stop.
     // A worker stuck on the case would never start the probe again.
     const size_t span = listen::frames(0.5);
-    ASSERT_TRUE(listen::waitForFrames(out, playAndWaitForStart(tonePath(scratch, probe)) + span));
+    ASSERT_TRUE(
+        listen::waitForFrames(out, playAndWaitForStart(tonePath(scratch, probe)).frame + span));
     std::vector<Case> played = cases;
     played.push_back(truncated);
     for (const Case& test : played) {
@@ -342,7 +360,7 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
         ASSERT_TRUE(listen::waitForFrames(out, events[before].frame + span));
         // What a file costs is its header and a buffer, whatever its size.
         EXPECT_LT(residentKb() - residentBefore, 100 * 1024);
-        const size_t probeAgain = playAndWaitForStart(tonePath(scratch, probe));
+        const size_t probeAgain = playAndWaitForStart(tonePath(scratch, probe)).frame;
         ASSERT_TRUE(listen::waitForFrames(out, probeAgain + span));
         if (&test == &played.back()) {
             continue; // the truncated file: either

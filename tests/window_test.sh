@@ -9,8 +9,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 
 echo "== started from the build folder, with its sounds"
-# The first frame, stopped before the road moves: the scene at its start.
-start_game "$(dirname "$game")" music 450 100 "$grey" "the first frame"
+# The first race frame, stopped by the game itself before its first tick
+# moves the road: the scene at its start.
+launch_env=(TRAFVEX_STOP_BEFORE_FIRST_TICK=1)
+start_game "$(dirname "$game")" music
+launch_env=()
+stopped_before_first_tick "the first race frame" || finish
 expect_equal "title" "$(xdotool getwindowname "$win")" "Trafvex"
 geometry=$(xwininfo -id "$win")
 expect_equal "left" "$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")" 100

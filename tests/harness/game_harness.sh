@@ -84,6 +84,18 @@ seen_at() { # wait|hold|freeze X Y "R G B" WHAT
     fi
 }
 
+# stopped_before_first_tick WHAT: for a game launched with
+# TRAFVEX_STOP_BEFORE_FIRST_TICK=1 in $launch_env, waits until the tick probe
+# has stopped it, its first race frame whole on screen and no tick run; fails
+# if it ends first. However late this script looks, the game waits for it.
+stopped_before_first_tick() {
+    local state
+    while state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) && [ "$state" != T ]; do
+        sleep 0.02
+    done
+    if [ "$state" = T ]; then pass "$1 is on screen"; else fail "$1 never showed" && return 1; fi
+}
+
 # ticks: how many ticks the game started last has run (see tick_probe.cpp).
 ticks() {
     local count copy

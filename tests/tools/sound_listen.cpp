@@ -144,21 +144,24 @@ MixerLog mixerLog(const std::string& logPath) {
     MixerLog log;
     std::string line;
     while (std::getline(in, line)) {
-        // "device BUFFER MS", "halt FRAME MS" or "start NAME FRAME MS"; a
-        // name may hold spaces.
-        const size_t lastSpace = line.rfind(' ');
-        const size_t frameSpace = lastSpace == std::string::npos || lastSpace == 0
-                                      ? std::string::npos
-                                      : line.rfind(' ', lastSpace - 1);
-        if (frameSpace == std::string::npos) {
+        // "device BUFFER MS WAITED", "halt FRAME MS WAITED" or
+        // "start NAME FRAME MS WAITED"; a name may hold spaces.
+        std::vector<size_t> spaces;
+        for (size_t at = line.rfind(' '); at != std::string::npos && at > 0 && spaces.size() < 3;
+             at = line.rfind(' ', at - 1)) {
+            spaces.push_back(at);
+        }
+        if (spaces.size() < 3) {
             continue; // a line cut short by the program's end
         }
-        const size_t frame =
-            std::strtoul(line.substr(frameSpace + 1, lastSpace - frameSpace - 1).c_str(), nullptr, 10);
-        if (line.rfind("start ", 0) == 0 && frameSpace > 6) {
-            log.events.push_back({line.substr(6, frameSpace - 6), frame});
+        const auto number = [&](size_t space) { return std::atof(line.c_str() + space + 1); };
+        const size_t frame = static_cast<size_t>(number(spaces[2]));
+        const MixerEvent event{line.substr(6, spaces[2] - std::min(spaces[2], size_t{6})), frame,
+                               number(spaces[1]), number(spaces[0])};
+        if (line.rfind("start ", 0) == 0 && spaces[2] > 6) {
+            log.events.push_back(event);
         } else if (line.rfind("halt ", 0) == 0) {
-            log.events.push_back({"", frame});
+            log.events.push_back({"", frame, event.ms, event.waitedMs});
         } else if (line.rfind("device ", 0) == 0) {
             log.bufferFrames = frame;
         }

@@ -61,6 +61,8 @@ std::vector<Segment> timeline(const std::string& score);
 struct MixerEvent {
     std::string name;
     size_t frame;
+    double ms = 0;       // when, on std::chrono::steady_clock
+    double waitedMs = 0; // how long the telling thread had waited for a CPU by then
 };
 struct MixerLog {
     size_t bufferFrames = 0; // 0 until the device is open

@@ -5,16 +5,19 @@
 //   TRAFVEX_SOUND_LOG=PATH   a line when the audio device opens, and one for
 //       each time the mixer's music was stopped or started, written at once,
 //       in order:
-//         device BUFFER MS
-//         halt FRAME MS
-//         start NAME FRAME MS
+//         device BUFFER MS WAITED
+//         halt FRAME MS WAITED
+//         start NAME FRAME MS WAITED
 //       NAME is the base name of the file the music was loaded from; FRAME the
 //       frames the mixer had put out before it, on its own clock (so the
 //       first frame of a sound started there is at that frame of a recording
 //       of the device, but for the silence the device put out before the
 //       mixer took it over: a whole number of BUFFERs, the frames the device
-//       asks the mixer for at a time); MS the milliseconds since the program
-//       started, to read, never to judge by.
+//       asks the mixer for at a time); MS the time (std::chrono::steady_clock,
+//       in milliseconds), and WAITED the milliseconds for which the thread
+//       that logged the line had so far been ready to run but kept waiting for
+//       a CPU (/proc/thread-self/schedstat), so that a test can tell the time
+//       the sound layer took from the time the machine kept it waiting.
 //
 // The frame is taken with the audio device locked, between two of its
 // buffers, which is where the mixer makes the change: it is exact, however
@@ -40,8 +43,6 @@ template <typename Function> Function real(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-const std::chrono::steady_clock::time_point loaded = std::chrono::steady_clock::now();
-
 int logFile() {
     static const int file = [] {
         const char* path = std::getenv("TRAFVEX_SOUND_LOG");
@@ -66,10 +67,20 @@ void logLine(const std::string& what, unsigned long number) {
     if (logFile() < 0) {
         return;
     }
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loaded).count();
+    const double ms = std::chrono::duration<double, std::milli>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+    double waitedNs = 0;
+    if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r")) {
+        double onCpuNs = 0;
+        if (std::fscanf(stat, "%lf %lf", &onCpuNs, &waitedNs) != 2) {
+            waitedNs = 0;
+        }
+        std::fclose(stat);
+    }
     char line[320];
-    const int length = std::snprintf(line, sizeof line, "%s %lu %.1f\n", what.c_str(), number, ms);
+    const int length = std::snprintf(line, sizeof line, "%s %lu %.3f %.3f\n", what.c_str(), number,
+                                     ms, waitedNs / 1e6);
     if (length > 0 && write(logFile(), line, std::strlen(line)) < 0) {
         // The log is only looked at: the program goes on.
     }
