@@ -219,8 +219,7 @@ class Listening : public testing::Test {
         }
         const listen::MixerEvent& started = events[before + 1];
         const double waitedBefore = before > 0 ? events[before - 1].waitedMs : 0;
-        return {started.frame,
-                (started.ms - calledMs - (started.waitedMs - waitedBefore)) / 1000};
+        return {started.frame, (started.ms - calledMs - (started.waitedMs - waitedBefore)) / 1000};
     }
 
     std::string out;
@@ -259,9 +258,9 @@ TEST_F(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
     EXPECT_EQ(told, "stop tone_A.wav stop tone_B.wav stop tone_C.wav ");
     // And heard as told: A whole, then silence; B from its start until C's;
     // C whole, then silence (it does not come back).
-    const listen::Comparison heard = listen::compare(
-        out, listen::mixerLog(log),
-        {sound(scratch, toneA), sound(scratch, toneB), sound(scratch, toneC)});
+    const listen::Comparison heard =
+        listen::compare(out, listen::mixerLog(log),
+                        {sound(scratch, toneA), sound(scratch, toneB), sound(scratch, toneC)});
     for (const std::string& problem : heard.problems) {
         ADD_FAILURE() << problem;
     }

@@ -1,7 +1,7 @@
 #include "tests/tools/sound_listen.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>

@@ -46,7 +46,9 @@ template <typename Function> Function real(const char* name) {
 int logFile() {
     static const int file = [] {
         const char* path = std::getenv("TRAFVEX_SOUND_LOG");
-        return path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+        return path == nullptr
+                   ? -1
+                   : open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
     }();
     return file;
 }
@@ -54,6 +56,12 @@ int logFile() {
 std::mutex namesLock;
 std::map<const void*, std::string> streamNames; // SDL_RWops made from a FILE
 std::map<const void*, std::string> musicNames;  // Mix_Music loaded from one
+
+std::string nameIn(const std::map<const void*, std::string>& names, const void* key) {
+    const std::lock_guard<std::mutex> hold(namesLock);
+    const auto found = names.find(key);
+    return found != names.end() ? found->second : "?";
+}
 
 std::atomic<unsigned long> framesOut{0};
 std::atomic<SDL_AudioDeviceID> device{0};
@@ -155,14 +163,7 @@ SDL_RWops* SDL_RWFromFP(FILE* file, SDL_bool autoClose) {
 Mix_Music* Mix_LoadMUSType_RW(SDL_RWops* stream, Mix_MusicType type, int freeStream) {
     using Load = Mix_Music* (*)(SDL_RWops*, Mix_MusicType, int);
     static const Load load = real<Load>("Mix_LoadMUSType_RW");
-    std::string name = "?";
-    {
-        const std::lock_guard<std::mutex> hold(namesLock);
-        const auto found = streamNames.find(stream);
-        if (found != streamNames.end()) {
-            name = found->second;
-        }
-    }
+    const std::string name = nameIn(streamNames, stream);
     Mix_Music* music = load(stream, type, freeStream);
     if (music != nullptr) {
         const std::lock_guard<std::mutex> hold(namesLock);
@@ -174,15 +175,7 @@ Mix_Music* Mix_LoadMUSType_RW(SDL_RWops* stream, Mix_MusicType type, int freeStr
 int Mix_PlayMusic(Mix_Music* music, int loops) {
     using Play = int (*)(Mix_Music*, int);
     static const Play play = real<Play>("Mix_PlayMusic");
-    std::string name = "?";
-    {
-        const std::lock_guard<std::mutex> hold(namesLock);
-        const auto found = musicNames.find(music);
-        if (found != musicNames.end()) {
-            name = found->second;
-        }
-    }
-    return logged("start " + name, [&] { return play(music, loops); });
+    return logged("start " + nameIn(musicNames, music), [&] { return play(music, loops); });
 }
 
 int Mix_HaltMusic() {

@@ -140,8 +140,7 @@ int compare(const char* log, const char* recording, double leadHz, double leadSe
             sounds.push_back({name, {letter, hz}, seconds, leadHz, leadSeconds});
         }
     }
-    const listen::Comparison result =
-        listen::compare(recording, listen::mixerLog(log), sounds);
+    const listen::Comparison result = listen::compare(recording, listen::mixerLog(log), sounds);
     for (const std::string& problem : result.problems) {
         std::printf("%s\n", problem.c_str());
     }
@@ -167,13 +166,15 @@ int main(int argc, char** argv) {
         return started(argv[2], argc - 3, argv + 3);
     }
     if (command == "compare" && argc >= 7) {
-        return compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), argc - 6, argv + 6);
+        return compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), argc - 6,
+                       argv + 6);
     }
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
-    std::fprintf(stderr, "usage: sound_tool starts SOUND.raw LEAD_HZ L=HZ... | started LOG NAME=L... | "
-                         "compare LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS... | "
-                         "peak SOUND.raw\n");
+    std::fprintf(stderr,
+                 "usage: sound_tool starts SOUND.raw LEAD_HZ L=HZ... | started LOG NAME=L... | "
+                 "compare LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS... | "
+                 "peak SOUND.raw\n");
     return 2;
 }
