@@ -23,6 +23,7 @@ tones_in "$folder"
 deal_lanes
 
 game_args=(-gldebug)
+stop_at_pauses=1
 start_game "$folder" game
 walk_a_game
 

@@ -84,16 +84,52 @@ seen_at() { # wait|hold|freeze X Y "R G B" WHAT
     fi
 }
 
+# state: the state letter of the game started last (T while it is stopped),
+# nothing once it is gone.
+state() { sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1; }
+
 # stopped_before_first_tick WHAT: for a game launched with
 # TRAFVEX_STOP_BEFORE_FIRST_TICK=1 in $launch_env, waits until the tick probe
 # has stopped it, its first race frame whole on screen and no tick run; fails
 # if it ends first. However late this script looks, the game waits for it.
 stopped_before_first_tick() {
-    local state
-    while state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) && [ "$state" != T ]; do
+    local now
+    while now=$(state) && [ -n "$now" ] && [ "$now" != Z ] && [ "$now" != T ]; do
         sleep 0.02
     done
-    if [ "$state" = T ]; then pass "$1 is on screen"; else fail "$1 never showed" && return 1; fi
+    if [ "$now" = T ]; then pass "$1 is on screen"; else fail "$1 never showed" && return 1; fi
+}
+
+# With stop_at_pauses=1 the games started from then on stop themselves as each
+# pause begins (a start light, a crash interlude, the game-over screen: see
+# tests/tools/tick_probe.cpp), so that a test sees each of those screens
+# whatever the machine's load. Each pause waits for the test: look_at_pause
+# takes them in turn.
+stop_at_pauses=
+
+# look_at_pause X Y "R G B" WHAT: the next screen at a pause whose pixel (X, Y)
+# shows the colour, with the game stopped there, in a screenshot; pauses that
+# show something else there are let go. Without stop_at_pauses (a game under
+# Wine), look_when_stopped. The test ends there if it never shows.
+look_at_pause() {
+    if [ -z "$stop_at_pauses" ]; then
+        look_when_stopped "$@"
+        return
+    fi
+    local now
+    while now=$(state) && [ -n "$now" ] && [ "$now" != Z ]; do
+        if [ "$now" = T ]; then
+            shot
+            if same_colour "$(colour_at "$1" "$2")" "$3"; then
+                pass "$4 is on screen"
+                return 0
+            fi
+            thaw
+        fi
+        sleep 0.02
+    done
+    fail "$4 never showed before the game ended"
+    finish
 }
 
 # ticks: how many ticks the game started last has run (see tick_probe.cpp).
@@ -126,7 +162,7 @@ game_env() {
     rm -f "$ticks_file" "$scratch/$1.sounds"
     game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
         TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
-        LD_PRELOAD="$tick_probe:$sound_probe")
+        LD_PRELOAD="$tick_probe:$sound_probe" ${stop_at_pauses:+TRAFVEX_STOP_AT_PAUSES=1})
 }
 
 # launch DIR NAME [OPTION...]: starts the game in DIR with the options and
@@ -398,16 +434,16 @@ expect_text() { # "R G B" ROW FROM TO WHAT
 # red too.
 walk_a_game() {
     echo "== the start lights"
-    look_when_stopped 400 200 "$red" "the red light"
+    look_at_pause 400 200 "$red" "the red light"
     expect_colour 440 200 "$black" "no yellow light yet"
     # Press now: the game takes the button after the lights, before its first tick.
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     thaw
-    look_when_stopped 440 200 "$yellow" "the yellow light"
+    look_at_pause 440 200 "$yellow" "the yellow light"
     expect_colour 400 200 "$red" "the red light beside it"
     expect_colour 480 200 "$black" "no green light yet"
     thaw
-    look_when_stopped 480 200 "$green" "the green lights"
+    look_at_pause 480 200 "$green" "the green lights"
     expect_colour 400 200 "$green" "the first light turned green"
     expect_colour 440 200 "$green" "the second light turned green"
     thaw
@@ -426,7 +462,7 @@ walk_a_game() {
     local crash lives_shown=()
     for crash in 1 2; do
         echo "== crash interlude $crash"
-        look_when_stopped 401 198 "$red" "\"Learn to Drive!!\""
+        look_at_pause 401 198 "$red" "\"Learn to Drive!!\""
         expect_colour 450 100 "$grey" "the scene behind it"
         expect_text "$red" 192 401 525 "the whole headline"
         expect_text "$green" 243 351 433 "\"Lives Left: \""
@@ -443,7 +479,7 @@ walk_a_game() {
     fi
 
     echo "== game over"
-    look_when_stopped 405 199 "$red" "\"Game Over!!\""
+    look_at_pause 405 199 "$red" "\"Game Over!!\""
     expect_colour 450 100 "$black" "the scene gone"
     expect_text "$red" 192 401 503 "the whole headline"
     expect_text "$green" 243 351 446 "\"Final Score: \""

@@ -25,14 +25,23 @@
 //       frame is whole (four flushes: the set-up's and the three lights'; the
 //       race frame ends with the fifth), it says so on stderr and stops all the
 //       same.
+//   TRAFVEX_STOP_AT_PAUSES=1   the program stops itself (SIGSTOP) as each of
+//       its pauses begins (a sleep of a tenth of a second or more on its main
+//       thread: a start light, a crash interlude, the game-over screen), once
+//       what it drew is on the X server; SIGCONT lets it go on, and the pause
+//       then lasts its whole time. A test sees every such screen, whole, however
+//       late it looks.
 #include <GL/freeglut.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -158,7 +167,33 @@ void stopThenTick(int value) {
     firstTick(value);
 }
 
+const bool stopAtPauses = std::getenv("TRAFVEX_STOP_AT_PAUSES") != nullptr;
+
+// A pause's sleep resumed after a signal handler is the same pause: it stops
+// only once, until a sleep ends.
+thread_local bool stoppedThisPause = false;
+
+void stopIfAPauseBegins(const timespec* length) {
+    constexpr long shortestPauseNs = 100'000'000;
+    const bool mainThread = syscall(SYS_gettid) == getpid();
+    if (stopAtPauses && mainThread && !stoppedThisPause &&
+        (length->tv_sec > 0 || length->tv_nsec >= shortestPauseNs)) {
+        stoppedThisPause = true;
+        finishDrawing();
+        raise(SIGSTOP);
+    }
+}
+
 } // namespace
+
+extern "C" int nanosleep(const timespec* length, timespec* left) {
+    using Sleep = int (*)(const timespec*, timespec*);
+    static const Sleep real = reinterpret_cast<Sleep>(dlsym(RTLD_NEXT, "nanosleep"));
+    stopIfAPauseBegins(length);
+    const int result = real(length, left);
+    stoppedThisPause = stoppedThisPause && result != 0 && errno == EINTR;
+    return result;
+}
 
 extern "C" void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) {
     static const TimerFunc real = reinterpret_cast<TimerFunc>(dlsym(RTLD_NEXT, "glutTimerFunc"));
