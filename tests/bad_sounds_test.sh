@@ -49,6 +49,8 @@ make_bad() {
 control=$scratch/control
 tones_in "$control"
 deal_lanes
+# Each game stops itself at its pauses, for the test to take them in turn.
+stop_at_pauses=1
 
 # to_the_crashes: holds the button that keeps the car in that lane, and
 # raises the speed to the top (the opponents come four times as fast).
@@ -58,8 +60,16 @@ to_the_crashes() { xdotool mousemove --window "$win" 450 200 mousedown $button k
 # first light, and sets $start_ms to the time from the exec to that light.
 start_measured() {
     local began=$(date +%s%N)
-    start_game "$1" "$2" 400 200 "$red" "the first light"
+    start_game "$1" "$2"
+    look_at_pause 400 200 "$red" "the first light"
     start_ms=$((($(date +%s%N) - began) / 1000000))
+}
+
+# to_the_race: from the first light, let go, through the other two.
+to_the_race() {
+    thaw
+    look_at_pause 480 200 "$green" "the green lights"
+    thaw
 }
 
 # race_pace: once the race shows, the ticks the game runs a second, in $pace:
@@ -81,7 +91,7 @@ control_start() {
     echo "== the control, with good files"
     start_measured "$control" control
     control_ms=$start_ms
-    thaw
+    to_the_race
     race_pace
     control_pace=$pace
     close_game
@@ -119,7 +129,7 @@ start_and_pace() {
         fi
     done
     to_the_crashes
-    thaw
+    to_the_race
     if [ "$start_ms" -le "$start_bound" ]; then
         pass "the first frame after ${starts[*]} ms, ${controls[*]} ms with good files"
     else
@@ -153,15 +163,16 @@ play_with_bad() {
     else
         echo "== $kind under $name"
         make_bad "$kind" "$folder/$name"
-        start_game "$folder" "${name%.wav}" 400 200 "$red" "the first light"
+        start_game "$folder" "${name%.wav}"
+        look_at_pause 400 200 "$red" "the first light"
         to_the_crashes
-        thaw
+        to_the_race
         shown_at 450 100 "$grey" "the race"
     fi
 
     # Memory on the game-over screen, at the end of the whole game: after the
     # race has begun, only that screen has no road.
-    if stopped_at 450 100 "$black" "the game-over screen"; then
+    if pause_showing 450 100 "$black" "the game-over screen"; then
         local kib=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null)
         if [ "${kib:-0}" -gt 0 ] && [ "$kib" -lt $((300 * 1024)) ]; then
             pass "resident memory $((kib / 1024)) MiB"

@@ -107,15 +107,11 @@ stopped_before_first_tick() {
 # takes them in turn.
 stop_at_pauses=
 
-# look_at_pause X Y "R G B" WHAT: the next screen at a pause whose pixel (X, Y)
-# shows the colour, with the game stopped there, in a screenshot; pauses that
-# show something else there are let go. Without stop_at_pauses (a game under
-# Wine), look_when_stopped. The test ends there if it never shows.
-look_at_pause() {
-    if [ -z "$stop_at_pauses" ]; then
-        look_when_stopped "$@"
-        return
-    fi
+# pause_showing X Y "R G B" WHAT: waits for the next screen at a pause whose
+# pixel (X, Y) shows the colour, and leaves the game stopped there, in a
+# screenshot; pauses that show something else there are let go. Fails if the
+# game ends first.
+pause_showing() {
     local now
     while now=$(state) && [ -n "$now" ] && [ "$now" != Z ]; do
         if [ "$now" = T ]; then
@@ -129,7 +125,17 @@ look_at_pause() {
         sleep 0.02
     done
     fail "$4 never showed before the game ended"
-    finish
+    return 1
+}
+
+# look_at_pause X Y "R G B" WHAT: pause_showing, and the test ends there if it
+# never shows; without stop_at_pauses (a game under Wine), look_when_stopped.
+look_at_pause() {
+    if [ -n "$stop_at_pauses" ]; then
+        pause_showing "$@" || finish
+    else
+        look_when_stopped "$@"
+    fi
 }
 
 # ticks: how many ticks the game started last has run (see tick_probe.cpp).
@@ -244,6 +250,8 @@ ended() {
     local target=${1:-$pid} i
     for ((i = 0; i < 1200; i++)); do
         kill -0 "$target" 2>/dev/null || break
+        # A pause that stopped the game waits for nobody now.
+        [ -n "$stop_at_pauses" ] && [ "$target" = "$pid" ] && [ "$(state)" = T ] && thaw
         sleep 0.1
     done
     if kill -0 "$target" 2>/dev/null; then

@@ -50,14 +50,26 @@ run(async () => {
     // The race pictured as its tenth tick begins, long before the first
     // crash can come.
     const raceAt = await page.armPicture(1, 10, 'the race, before tick 10');
+    // The clock held as the first tick begins, so that the button and the
+    // arrows pressed during the lights are all taken before the second,
+    // however long the lights took to reach.
+    await page.ask((T) => { T.holdAt = {game: 1, tick: 1}; });
     await page.startAShortGame(hold);
-    const race = await page.armedPicture(raceAt, 'the race at tick 10');
-    if (!bad) await compareMadeSounds(page);
-    // What reaches the speakers, the loudest sample while the music plays.
+    await page.heldAt(1, 1, 'the race held at its first tick');
+    // With no tick run, no crash can stop the music or ask for a sound: every
+    // file is decoded (or found undecodable) before the race goes on, so that
+    // a crash sound cannot be left decoding when the music comes back, and
+    // what reaches the speakers, the loudest sample, is the music's.
+    await page.until('every sound decoded', (T, names) => names.every((name) => T.sounds.some(
+        (sound) => sound.name === name && (sound.kind === 'decoded' || sound.kind === 'undecodable'))),
+    Object.keys(soundLetters));
     const heard = bad === 'song2.wav' ? 0 : await page.until('the music heard', (T) => {
         const loudness = T.loudness();
         return loudness > 0.01 && loudness;
     });
+    await page.ask((T) => T.letGo());
+    const race = await page.armedPicture(raceAt, 'the race at tick 10');
+    if (!bad) await compareMadeSounds(page);
 
     await page.until('the offer to play again', () => {
         const play = document.getElementById('play');

@@ -184,8 +184,9 @@ heard game MCMCMG
 # sound is asked for in full, and when, is the frame and screens tests' part.
 played_once() {
     local bytes
-    bytes=$(stat -c %s "$scratch/game/$1.raw" 2>/dev/null || echo 0)
-    if awk -v b="$bytes" -v s="$2" 'BEGIN { exit !(b < s * 1.5 * 176400) }'; then
+    if ! bytes=$(stat -c %s "$scratch/game/$1.raw" 2>/dev/null); then
+        fail "$3: no recording $1"
+    elif awk -v b="$bytes" -v s="$2" 'BEGIN { exit !(b < s * 1.5 * 176400) }'; then
         pass "$3 played once ($(awk -v b="$bytes" -v s="$2" 'BEGIN { printf "%d of its %d bytes", b, s * 176400 }'))"
     else
         fail "$3: $bytes bytes recorded, more than once its $2 s"
