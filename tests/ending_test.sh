@@ -24,31 +24,43 @@ deal_lanes
 # button of the harness's deal_lanes is held from the red light on: the car
 # stays in the lane where the third opponent comes soonest.
 #
-# In a terminal the game is not stopped: script, the terminal's program, stops
-# itself whenever the game is stopped, and would race the test. final_look
-# says how the moment is looked at.
-final_look=stopped_at
+# Where the game's pauses stop it (stop_at_pauses, for the close button),
+# those moments are the pauses themselves, each seen however late the test
+# looks. In a terminal the game is not stopped: script, the terminal's
+# program, stops itself whenever the game is stopped, and would race the
+# test; there the moments are the red light and the race, each shown for
+# seconds, and looked at as they show.
 reach() {
     case $1 in
     lights)
-        $final_look 400 200 "$red" "the red light" || return 1
+        if [ -n "$stop_at_pauses" ]; then
+            pause_showing 400 200 "$red" "the red light" || return 1
+        else
+            shown_at 400 200 "$red" "the red light" || return 1
+        fi
         ;;
     race)
+        if [ -n "$stop_at_pauses" ]; then
+            pause_showing 480 200 "$green" "the green lights" || return 1
+            thaw
+        fi
         shown_at 450 100 "$grey" "the road" || return 1
         wait_ticks 50 # well before the first opponent reaches the top lane
-        $final_look 450 100 "$grey" "the road, 50 ticks on" || return 1
+        if [ -n "$stop_at_pauses" ]; then
+            stopped_at 450 100 "$grey" "the road, 50 ticks on" || return 1
+        else
+            shown_at 450 100 "$grey" "the road, 50 ticks on" || return 1
+        fi
         ;;
     interlude | game-over)
-        stopped_at 400 200 "$red" "the red light" || return 1
+        pause_showing 400 200 "$red" "the red light" || return 1
         xdotool search --name '^Trafvex$' mousemove --window %1 450 200 mousedown $button
-        thaw
-        shown_at 450 100 "$grey" "the road" || return 1
         if [ "$1" = interlude ]; then
-            stopped_at 401 198 "$red" "\"Learn to Drive!!\"" || return 1
+            pause_showing 401 198 "$red" "\"Learn to Drive!!\"" || return 1
         else
-            # Once the race has begun, only the game-over screen has no road.
-            shown_at 450 100 "$black" "the game-over screen" &&
-                stopped_at 405 199 "$red" "\"Game Over!!\"" || return 1
+            # Once the lights are over, only the game-over screen has no road.
+            pause_showing 450 100 "$black" "the game-over screen" || return 1
+            expect_colour 405 199 "$red" "\"Game Over!!\""
         fi
         ;;
     esac
@@ -60,6 +72,7 @@ echo "== the close button"
 # pauses: nothing the window receives, the close included, is taken before the
 # pause is over. So the game is closed at each moment, and must end before its
 # next tick, or the one after if that was already due.
+stop_at_pauses=1
 while read -r moment <&3; do
     echo "-- during the $moment"
     launch "$folder" game
@@ -77,6 +90,8 @@ interlude
 game-over
 TABLE
 
+stop_at_pauses=
+
 echo "== Ctrl+C and SIGTERM from a terminal"
 # The game runs in a pseudo-terminal of its own (script), whose keyboard is a
 # pipe: a ^C written to it is what Ctrl+C types, and the terminal's line
@@ -86,7 +101,6 @@ echo "== Ctrl+C and SIGTERM from a terminal"
 # script reports the game's death by signal N as 128 + N.
 keys=$scratch/keys
 mkfifo "$keys"
-final_look=shown_at
 exec 7<>"$keys" # read and write: opening never waits for the other end
 while read -r how signal moment <&3; do
     echo "-- $how during the $moment"

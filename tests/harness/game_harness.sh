@@ -109,12 +109,14 @@ stop_at_pauses=
 
 # pause_showing X Y "R G B" WHAT: waits for the next screen at a pause whose
 # pixel (X, Y) shows the colour, and leaves the game stopped there, in a
-# screenshot; pauses that show something else there are let go. Fails if the
+# screenshot of its window ($win, found again at each pause: the game may be a
+# new one); pauses that show something else there are let go. Fails if the
 # game ends first.
 pause_showing() {
     local now
     while now=$(state) && [ -n "$now" ] && [ "$now" != Z ]; do
         if [ "$now" = T ]; then
+            win=$(xdotool search --name '^Trafvex$' 2>/dev/null | head -n 1)
             shot
             if same_colour "$(colour_at "$1" "$2")" "$3"; then
                 pass "$4 is on screen"
