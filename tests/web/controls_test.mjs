@@ -50,12 +50,14 @@ run(async () => {
         // The race pictured as its tenth tick begins, long before the first
         // crash can come.
         const raceAt = await page.armPicture(1, 10, 'the race, before tick 10');
+        await page.holdTheNextFirstLight();
         await page.tap('#play', 'click');
-        await page.until('the first light', (T) => T.pausesOf(1).length > 0);
+        await page.until('the first light, held', (T) => T.pauseHeld !== null);
         // Taken during the lights, as the keyboard's are.
         for (const id of ['faster', 'faster', 'faster', 'slower']) await page.tap(`#${id}`, 'keydown');
         const keys = (await page.events()).filter((e) => e.type === 'keydown').map((e) => e.key);
         equal('the keys the speed buttons hand the game', keys, ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown']);
+        await page.ask((T) => T.letGo());
         const race = await page.armedPicture(raceAt, 'the race at tick 10');
         equal('the speed in the status line (from 1: three faster, one slower)', race.statusLine().speed, 3);
     }

@@ -502,14 +502,23 @@ export class Page {
     // A game started from the offer to play, and during its lights the car
     // sent to the lane that sees three opponents first (`hold`, laneToHold's)
     // and the opponents to their top speed: the shortest whole game. The
-    // button stays held, whatever the test does next, until it releases it.
+    // first light is held until the presses are in, however long they take
+    // (T.holdPauseAt), then let go, with the clock if it is held. The button
+    // stays held, whatever the test does next, until it releases it.
     async startAShortGame(hold) {
+        await this.holdTheNextFirstLight();
         await this.click('#play');
-        await this.until('the first light', (T) => T.pausesOf(T.game()).length > 0);
+        await this.until('the first light, held', (T) => T.pauseHeld !== null);
         const box = await this.canvasBox();
         await this.move(box.x + box.width / 2, box.y + box.height / 2);
         await this.down(hold.button);
         for (let i = 0; i < 3; ++i) await this.key('ArrowUp');
+        await this.ask((T) => T.letGo());
+    }
+
+    // The next game's first light is to be held as it begins (T.pauseHeld).
+    holdTheNextFirstLight() {
+        return this.ask((T) => { T.holdPauseAt = {game: T.game() + 1, pause: 1}; });
     }
 
     // A left click in the middle of the element.

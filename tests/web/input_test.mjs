@@ -44,13 +44,16 @@ run(async () => {
     await page.evaluate(() => scrollTo(0, 0));
 
     console.log('== the right button and an arrow, pressed during the lights');
+    // The first light held until they are pressed, however long that takes.
     await page.ask((T) => { T.holdAt = {game: 1, tick: 4}; });
+    await page.holdTheNextFirstLight();
     await page.click('#play');
-    await page.until('the first light', (T) => T.pausesOf(1).length > 0);
+    await page.until('the first light, held', (T) => T.pauseHeld !== null);
     await page.move(...at(450, 200));
     await page.key('ArrowUp');
     await page.down('right');
     equal('ticks run when the key and the button were pressed', (await page.counts()).ticks, 0);
+    await page.ask((T) => T.letGo());
     let seen = await page.heldAt(1, 4, 'tick 4');
     equal('the car\'s top edge after 4 ticks, steered down from the first', seen.carTop, stepped(65, 1, 4));
     equal('the speed from the first tick', (await page.picture(seen.shot)).statusLine()?.speed, 2);

@@ -191,6 +191,10 @@ function recorders(config) {
                     set: (value) => {
                         pauses = value;
                         T.pauses.push({game, shot: T.snap(`game ${game}: pause ${value}`)});
+                        if (T.holdPauseAt !== null && T.holdPauseAt.game === game && T.holdPauseAt.pause === value) {
+                            holdNextTimer = T.holdPauseAt;
+                            T.holdPauseAt = null;
+                        }
                     },
                 });
             },
@@ -215,10 +219,34 @@ function recorders(config) {
         T.held = T.holdAt;
         T.holdAt = null;
     };
+    // A pause, which a test may hold as it begins (T.holdPauseAt), so that
+    // what it does during the pause is done before the pause can end however
+    // long it takes: the pause's timer, which the game's sleep sets at once
+    // after the pause is counted, is set only when the test lets go, and then
+    // for the pause's whole length. Every other timer runs as usual.
+    const pageSetTimeout = window.setTimeout.bind(window);
+    let holdNextTimer = null;
+    let heldTimer = null;
+    window.setTimeout = (callback, ms, ...rest) => {
+        if (holdNextTimer === null) return pageSetTimeout(callback, ms, ...rest);
+        T.pauseHeld = holdNextTimer;
+        holdNextTimer = null;
+        heldTimer = () => pageSetTimeout(callback, ms, ...rest);
+        return 0;
+    };
+    T.holdPauseAt = null; // {game, pause}: hold that pause (counted from 1) as it begins
+    T.pauseHeld = null;   // {game, pause}: the pause held now
+    // Lets the clock go, and the pause held.
     T.letGo = () => {
         if (heldSince !== null) heldFor += pageClock() - heldSince;
         heldSince = null;
         T.held = null;
+        if (heldTimer !== null) {
+            const set = heldTimer;
+            heldTimer = null;
+            T.pauseHeld = null;
+            set();
+        }
     };
 
     // The opponent's lane (0 at the top) and left and right edges, read
