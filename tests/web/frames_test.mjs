@@ -1,12 +1,11 @@
 // The browser's frames against the Linux build's for the same world state:
 // the three start-light frames and the first race frame (after the lights,
 // before any tick: score 1, lives 3, speed 1, no opponent yet), pixel for
-// pixel. The Linux game runs under Xvfb (run this under tools/with-xvfb.sh):
-// each light is caught with screen_tool hold, which stops the game while it
-// sleeps in the light's pause, and the first race frame by the preloaded tick
-// probe, which stops the game just before its first tick; xwd takes the
-// pictures of its window. The
-// browser's are taken in the page as the other tests take them.
+// pixel. The Linux game runs under Xvfb (run this under tools/with-xvfb.sh)
+// with the tick probe preloaded, which stops it as each light's pause begins
+// and just before its first tick, so that every frame waits for xwd to take
+// its window's picture, however late that comes. The browser's are taken in
+// the page as the other tests take them.
 //
 // The two may differ only as listed in `known` below; every other difference
 // fails, each reported by its colours and where it lies, and the pictures are
@@ -14,11 +13,10 @@
 //
 //   node frames_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
 //        --engine=ENGINE [its programs] --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
-import {execFile, execFileSync, spawn} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {promisify} from 'node:util';
 import {check, Failure, ok, openPage, options, run, start, useFont} from './harness.mjs';
 import {readXwd, writePng} from './images.mjs';
 
@@ -72,28 +70,27 @@ async function linuxFrames(scratch) {
     const child = spawn(game, [], {
         cwd: scratch, stdio: ['ignore', 'ignore', 'pipe'],
         env: {...process.env, SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: path.join(given.tools, 'libtick_probe.so'),
-              TRAFVEX_STOP_BEFORE_FIRST_TICK: '1'},
+              TRAFVEX_STOP_AT_PAUSES: '1', TRAFVEX_STOP_BEFORE_FIRST_TICK: '1'},
     });
     child.stderr.on('data', (chunk) => { errors += chunk; });
-    const frames = {};
-    try {
-        for (const light of lights) {
-            const hold = [light.x, 200, ...light.colour].map(String);
-            try {
-                await promisify(execFile)(path.join(given.tools, 'screen_tool'), ['hold', 'Trafvex', ...hold, String(child.pid)]);
-            } catch (error) {
-                throw new Failure(`the native game never showed ${light.name}: ${error.stderr || error.message}`);
-            }
-            frames[light.name] = windowShot();
-            process.kill(child.pid, 'SIGCONT');
-        }
-        // Stopped by the tick probe just before its first tick.
+    // Stopped by the tick probe as each light's pause begins, then just
+    // before its first tick: each frame waits to be looked at.
+    const stopped = async (what) => {
         while (stateOf(child.pid) !== 'T') {
             if (stateOf(child.pid) === null || child.exitCode !== null) {
-                throw new Failure(`the native game ended before its first tick: ${errors}`);
+                throw new Failure(`the native game ended before ${what}: ${errors}`);
             }
             await sleep(10);
         }
+    };
+    const frames = {};
+    try {
+        for (const light of lights) {
+            await stopped(light.name);
+            frames[light.name] = windowShot();
+            process.kill(child.pid, 'SIGCONT');
+        }
+        await stopped('its first tick');
         frames['the first race frame'] = windowShot();
         if (errors.includes('tick_probe:')) {
             throw new Failure(`the native game's first tick did not wait for its first frame: ${errors.trim()}`);
