@@ -65,10 +65,13 @@ start_measured() {
     start_ms=$((($(date +%s%N) - began) / 1000000))
 }
 
-# to_the_race: from the first light, let go, through the other two.
+# to_the_race: from the first light, let go, through the other two and the
+# first race frame.
 to_the_race() {
     thaw
     look_at_pause 480 200 "$green" "the green lights"
+    thaw
+    stopped_before_first_tick "the first race frame" || finish
     thaw
 }
 

@@ -89,9 +89,10 @@ seen_at() { # wait|hold|freeze X Y "R G B" WHAT
 state() { sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1; }
 
 # stopped_before_first_tick WHAT: for a game launched with
-# TRAFVEX_STOP_BEFORE_FIRST_TICK=1 in $launch_env, waits until the tick probe
-# has stopped it, its first race frame whole on screen and no tick run; fails
-# if it ends first. However late this script looks, the game waits for it.
+# TRAFVEX_STOP_BEFORE_FIRST_TICK=1 (in $launch_env, or by stop_at_pauses),
+# once its last pause is let go, waits until the tick probe has stopped it,
+# its first race frame whole on screen and no tick run; fails if it ends
+# first. However late this script looks, the game waits for it.
 stopped_before_first_tick() {
     local now
     while now=$(state) && [ -n "$now" ] && [ "$now" != Z ] && [ "$now" != T ]; do
@@ -101,10 +102,11 @@ stopped_before_first_tick() {
 }
 
 # With stop_at_pauses=1 the games started from then on stop themselves as each
-# pause begins (a start light, a crash interlude, the game-over screen: see
-# tests/tools/tick_probe.cpp), so that a test sees each of those screens
-# whatever the machine's load. Each pause waits for the test: look_at_pause
-# takes them in turn.
+# pause begins (a start light, a crash interlude, the game-over screen) and
+# just before their first tick (see tests/tools/tick_probe.cpp), so that a
+# test sees each of those screens whatever the machine's load. Each waits for
+# the test: look_at_pause takes the pauses in turn, and the first race frame
+# is stopped_before_first_tick's.
 stop_at_pauses=
 
 # pause_showing X Y "R G B" WHAT: waits for the next screen at a pause whose
@@ -170,7 +172,8 @@ game_env() {
     rm -f "$ticks_file" "$scratch/$1.sounds"
     game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
         TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
-        LD_PRELOAD="$tick_probe:$sound_probe" ${stop_at_pauses:+TRAFVEX_STOP_AT_PAUSES=1})
+        LD_PRELOAD="$tick_probe:$sound_probe"
+        ${stop_at_pauses:+TRAFVEX_STOP_AT_PAUSES=1 TRAFVEX_STOP_BEFORE_FIRST_TICK=1})
 }
 
 # launch DIR NAME [OPTION...]: starts the game in DIR with the options and
@@ -437,7 +440,8 @@ expect_text() { # "R G B" ROW FROM TO WHAT
 # each of its screens looked at with the game stopped: the lights one by one,
 # the race with its status line, both crash interludes with the lives left,
 # the game-over screen with the final score; then its exit status, 0.
-# COMMAND, if given, runs while the first race frame is stopped on screen.
+# COMMAND, if given, runs while a race frame (with stop_at_pauses, the first)
+# is stopped on screen.
 #
 # The headlines are looked for on their bottom rows, between the second lane
 # and the dashes below it, where no opponent ever drives: the opponents are
@@ -459,7 +463,12 @@ walk_a_game() {
     thaw
 
     echo "== the race"
-    look_when_stopped 450 100 "$grey" "the road"
+    if [ -n "$stop_at_pauses" ]; then
+        stopped_before_first_tick "the road" || finish
+        shot
+    else
+        look_when_stopped 450 100 "$grey" "the road"
+    fi
     expect_text "$green" 385 10 70 "\"Score: \""
     expect_text "$red" 385 100 140 "the score"
     expect_text "$green" 385 200 245 "\"Lives: \""
