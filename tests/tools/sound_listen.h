@@ -1,7 +1,12 @@
 // What the sound layer put out, as SDL's "disk" audio driver recorded it: raw
-// signed 16-bit little-endian stereo at 44100 frames a second, written at the
-// pace it would have been heard. These helpers turn such a recording into
-// something a test can read and print: one letter per 20 ms.
+// signed 16-bit little-endian stereo at 44100 frames a second, a buffer each
+// time the driver's thread gets the CPU, at about the pace it would have been
+// heard on a quiet machine and slower on a busy one. Which frames hold what is
+// the mixer's doing, not the pace's: a verdict that reads the recording at
+// the mixer's own frames (compare, with the sound probe's log) holds however
+// busy the machine is, and one that reads it against the clock does not.
+// These helpers turn such a recording into something a test can read and
+// print: one letter per 20 ms.
 #pragma once
 
 #include <cstddef>
