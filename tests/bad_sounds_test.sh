@@ -10,8 +10,8 @@
 # under each of the three names, the other two being test tones, and each
 # time a whole game is played (holding from the start the button that keeps
 # the car in the lane the third opponent comes soonest in, at the top speed:
-# three collisions, soon; the top speed only once its pace is measured, where
-# song2.wav is the bad one). The other two files are first opened at the first
+# three collisions, soon; where song2.wav is the bad one, only once the pace
+# of its race is measured). The other two files are first opened at the first
 # crash, long after the start and the first second of the race that the
 # start-up and pace checks look at: those checks, and the control games they
 # are held to, are for song2.wav alone.
@@ -55,12 +55,7 @@ stop_at_pauses=1
 
 # to_the_crashes: holds the button that keeps the car in that lane, and
 # raises the speed to the top (the opponents come four times as fast).
-# hold_the_lane and to_top_speed are its two halves, for a game whose first
-# seconds of racing are measured first: at the least speed its first crash
-# comes only after some 500 ticks, and each crash's pause stops the game.
-hold_the_lane() { xdotool mousemove --window "$win" 450 200 mousedown $button; }
-to_top_speed() { xdotool key --window "$win" Up Up Up; }
-to_the_crashes() { hold_the_lane && to_top_speed; }
+to_the_crashes() { xdotool mousemove --window "$win" 450 200 mousedown $button key Up Up Up; }
 
 # start_measured FOLDER NAME: starts the game in FOLDER as NAME, stopped at its
 # first light, and sets $start_ms to the time from the exec to that light.
@@ -137,7 +132,6 @@ start_and_pace() {
             close_game
         fi
     done
-    hold_the_lane
     to_the_race
     if [ "$start_ms" -le "$start_bound" ]; then
         pass "the first frame after ${starts[*]} ms, ${controls[*]} ms with good files"
@@ -146,7 +140,10 @@ start_and_pace() {
     fi
     # The road at a third of the control's pace at least. A second in which
     # the rest of the machine took the game's share can come to any game; a
-    # road that waits for the file is slow in every one.
+    # road that waits for the file is slow in every one. Until then the car
+    # is left in the top lane, as in the control, which the lanes this C
+    # library deals send no opponent to for over a thousand ticks (a crash's
+    # pause would stop the game); then it goes to the crashes.
     local pace_floor=$(((control_pace + 2) / 3)) paces=()
     for try in 1 2 3; do
         race_pace || break
@@ -158,7 +155,7 @@ start_and_pace() {
     else
         fail "only ${paces[*]} ticks a second, $control_pace with good files"
     fi
-    to_top_speed
+    to_the_crashes
 }
 
 # One whole game: the folder holds test tones but for NAME, which is the bad
