@@ -200,18 +200,20 @@ class Listening : public testing::Test {
 
     // Asks for `path`, then waits until the mixer has started it: the frame
     // at which it started (0 with a failure), and how long that took the
-    // sound layer from the call, less what its worker spent waiting for a CPU
-    // meanwhile (once it had been woken; from the worker's previous line on).
+    // sound layer from the call's return, less what its worker spent waiting
+    // for a CPU meanwhile (from the worker's previous line on).
     struct Start {
         size_t frame = 0;
         double ownSeconds = 0;
     };
     Start playAndWaitForStart(const std::string& path) {
         const size_t before = listen::mixerLog(log).events.size();
+        EXPECT_LT(secondsToCall(path), promptSeconds);
+        // From the call's return: the worker, woken in the call, may start
+        // before it, and this thread may wait for a CPU after it.
         const double calledMs = std::chrono::duration<double, std::milli>(
                                     std::chrono::steady_clock::now().time_since_epoch())
                                     .count();
-        EXPECT_LT(secondsToCall(path), promptSeconds);
         const std::vector<listen::MixerEvent> events = waitForEvents(before + 2);
         if (events.size() < before + 2 || events[before + 1].name != fs::path(path).filename()) {
             ADD_FAILURE() << "the mixer never started " << path;
@@ -426,16 +428,26 @@ TEST(SoundExit, AProcessThatPlaysEndsAtOnceAndAsAsked) {
     const char* const drivers[] = {"disk", "dummy", "no_such_driver"};
     Scratch scratch;
     ASSERT_TRUE(scratch.ok());
+    // 500 MB that start with the H tone and go on in silence, an hour and a
+    // half in all: a process that waited for the end of it would overrun the
+    // bound below by far, however busy the machine, and one that ends at once
+    // never comes near it.
+    ASSERT_TRUE(makeTones(scratch, {toneH}));
+    const std::string longSound = scratch.path("long.wav");
+    constexpr off_t longBytes = off_t{500} << 20;
+    ASSERT_TRUE(
+        wav::writeFile(longSound,
+                       wav::header({}, static_cast<uint32_t>(longBytes) - wav::headerBytes) +
+                           readFile(tonePath(scratch, toneH)).substr(wav::headerBytes),
+                       longBytes));
     int run = 0;
     for (const char* driverName : drivers) {
         for (const Ending& ending : endings) {
             for (int repeat = 0; repeat < ending.repeats; ++repeat) {
                 SCOPED_TRACE(std::string(ending.what) + " on driver " + driverName);
                 const std::string out = scratch.path("exit_" + std::to_string(++run) + ".raw");
-                // The game's 41-second music: a process that waited for the end of
-                // it would overrun the bound below by far.
                 child::Process helper(
-                    {SOUND_EXIT_HELPER, ending.mode, GAME_SONG},
+                    {SOUND_EXIT_HELPER, ending.mode, longSound},
                     {std::string("SDL_AUDIODRIVER=") + driverName, "SDL_DISKAUDIOFILE=" + out});
                 ASSERT_GT(helper.pid(), 0);
                 const bool pending = std::strcmp(ending.mode, "exit-pending") == 0;
@@ -448,7 +460,7 @@ TEST(SoundExit, AProcessThatPlaysEndsAtOnceAndAsAsked) {
                     ASSERT_EQ(kill(helper.pid(), ending.signal), 0);
                 }
                 int status = 0;
-                ASSERT_TRUE(helper.wait(status, 10)) << "still running after 10 s: killed";
+                ASSERT_TRUE(helper.wait(status, 120)) << "still running after 120 s: killed";
                 if (ending.signal != 0) {
                     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal)
                         << "wait status " << status;
