@@ -428,26 +428,18 @@ TEST(SoundExit, AProcessThatPlaysEndsAtOnceAndAsAsked) {
     const char* const drivers[] = {"disk", "dummy", "no_such_driver"};
     Scratch scratch;
     ASSERT_TRUE(scratch.ok());
-    // 500 MB that start with the H tone and go on in silence, an hour and a
-    // half in all: a process that waited for the end of it would overrun the
-    // bound below by far, however busy the machine, and one that ends at once
-    // never comes near it.
-    ASSERT_TRUE(makeTones(scratch, {toneH}));
-    const std::string longSound = scratch.path("long.wav");
-    constexpr off_t longBytes = off_t{500} << 20;
-    ASSERT_TRUE(
-        wav::writeFile(longSound,
-                       wav::header({}, static_cast<uint32_t>(longBytes) - wav::headerBytes) +
-                           readFile(tonePath(scratch, toneH)).substr(wav::headerBytes),
-                       longBytes));
     int run = 0;
     for (const char* driverName : drivers) {
         for (const Ending& ending : endings) {
             for (int repeat = 0; repeat < ending.repeats; ++repeat) {
                 SCOPED_TRACE(std::string(ending.what) + " on driver " + driverName);
                 const std::string out = scratch.path("exit_" + std::to_string(++run) + ".raw");
+                // The game's 41-second music: a process that waited for the end
+                // of it would overrun the bound below, which is there against a
+                // hang and leaves a busy machine room; one that ends at once
+                // never comes near it.
                 child::Process helper(
-                    {SOUND_EXIT_HELPER, ending.mode, longSound},
+                    {SOUND_EXIT_HELPER, ending.mode, GAME_SONG},
                     {std::string("SDL_AUDIODRIVER=") + driverName, "SDL_DISKAUDIOFILE=" + out});
                 ASSERT_GT(helper.pid(), 0);
                 const bool pending = std::strcmp(ending.mode, "exit-pending") == 0;
@@ -460,7 +452,7 @@ TEST(SoundExit, AProcessThatPlaysEndsAtOnceAndAsAsked) {
                     ASSERT_EQ(kill(helper.pid(), ending.signal), 0);
                 }
                 int status = 0;
-                ASSERT_TRUE(helper.wait(status, 120)) << "still running after 120 s: killed";
+                ASSERT_TRUE(helper.wait(status, 30)) << "still running after 30 s: killed";
                 if (ending.signal != 0) {
                     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ending.signal)
                         << "wait status " << status;
