@@ -66,16 +66,6 @@ start_measured() {
     start_ms=$((($(date +%s%N) - began) / 1000000))
 }
 
-# to_the_race: from the first light, let go, through the other two and the
-# first race frame.
-to_the_race() {
-    thaw
-    look_at_pause 480 200 "$green" "the green lights"
-    thaw
-    stopped_before_first_tick "the first race frame" || finish
-    thaw
-}
-
 # race_pace: once the race shows, the ticks the game runs a second, in $pace:
 # its ticks over about a second, by the time that passed (a busy machine can
 # stretch the second the test sleeps to several).
@@ -95,7 +85,7 @@ control_start() {
     echo "== the control, with good files"
     start_measured "$control" control
     control_ms=$start_ms
-    to_the_race
+    through_the_lights || finish
     race_pace
     control_pace=$pace
     close_game
@@ -132,7 +122,7 @@ start_and_pace() {
             close_game
         fi
     done
-    to_the_race
+    through_the_lights || finish
     if [ "$start_ms" -le "$start_bound" ]; then
         pass "the first frame after ${starts[*]} ms, ${controls[*]} ms with good files"
     else
@@ -173,7 +163,7 @@ play_with_bad() {
         start_game "$folder" "${name%.wav}"
         look_at_pause 400 200 "$red" "the first light"
         to_the_crashes
-        to_the_race
+        through_the_lights || finish
         shown_at 450 100 "$grey" "the race"
     fi
 

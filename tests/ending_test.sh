@@ -41,10 +41,7 @@ reach() {
         ;;
     race)
         if [ -n "$stop_at_pauses" ]; then
-            pause_showing 480 200 "$green" "the green lights" || return 1
-            thaw
-            stopped_before_first_tick "the first race frame" || return 1
-            thaw
+            through_the_lights || return 1
         fi
         shown_at 450 100 "$grey" "the road" || return 1
         wait_ticks 50 # well before the first opponent reaches the top lane

@@ -4,6 +4,7 @@
 // opens one device, so each test runs in a process of its own, with the driver
 // set by ctest (see sound_tests.cmake).
 #include "platform/sound.h"
+#include "tests/tools/cpu_wait.h"
 #include "tests/tools/sound_child.h"
 #include "tests/tools/sound_listen.h"
 #include "tools/wav_writer.h"
@@ -104,27 +105,16 @@ std::string garbage(size_t size) {
     return bytes;
 }
 
-// This thread's time ready to run but waiting for a CPU so far, in
-// nanoseconds, as the kernel counts it (/proc/thread-self/schedstat); 0 where
-// it does not.
-unsigned long long nanosecondsWaitedForCpu() {
-    std::ifstream stat("/proc/thread-self/schedstat");
-    unsigned long long onCpu = 0, waitingForCpu = 0;
-    stat >> onCpu >> waitingForCpu;
-    return waitingForCpu;
-}
-
 // The seconds `call` took, less those in which it was ready to run but the
 // machine ran something else: what it costs the game's frame on a machine of
 // its own, however busy this one is.
 template <typename Call> double ownSeconds(Call call) {
-    const unsigned long long waitedBefore = nanosecondsWaitedForCpu();
+    const double waitedBefore = cpu_wait::milliseconds();
     const auto start = std::chrono::steady_clock::now();
     call();
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double waited = static_cast<double>(nanosecondsWaitedForCpu() - waitedBefore) / 1e9;
-    return took - waited;
+    return took - (cpu_wait::milliseconds() - waitedBefore) / 1000;
 }
 
 double secondsToCall(const char* name) {

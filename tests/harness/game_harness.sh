@@ -88,17 +88,24 @@ seen_at() { # wait|hold|freeze X Y "R G B" WHAT
 # nothing once it is gone.
 state() { sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1; }
 
+# next_stop: waits until the game started last is stopped (T); fails if it
+# ends first.
+next_stop() {
+    local now
+    while now=$(state) && [ -n "$now" ] && [ "$now" != Z ]; do
+        [ "$now" = T ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
 # stopped_before_first_tick WHAT: for a game launched with
 # TRAFVEX_STOP_BEFORE_FIRST_TICK=1 (in $launch_env, or by stop_at_pauses),
 # once its last pause is let go, waits until the tick probe has stopped it,
 # its first race frame whole on screen and no tick run; fails if it ends
 # first. However late this script looks, the game waits for it.
 stopped_before_first_tick() {
-    local now
-    while now=$(state) && [ -n "$now" ] && [ "$now" != Z ] && [ "$now" != T ]; do
-        sleep 0.02
-    done
-    if [ "$now" = T ]; then pass "$1 is on screen"; else fail "$1 never showed" && return 1; fi
+    if next_stop; then pass "$1 is on screen"; else fail "$1 never showed" && return 1; fi
 }
 
 # With stop_at_pauses=1 the games started from then on stop themselves as each
@@ -115,18 +122,14 @@ stop_at_pauses=
 # new one); pauses that show something else there are let go. Fails if the
 # game ends first.
 pause_showing() {
-    local now
-    while now=$(state) && [ -n "$now" ] && [ "$now" != Z ]; do
-        if [ "$now" = T ]; then
-            win=$(xdotool search --name '^Trafvex$' 2>/dev/null | head -n 1)
-            shot
-            if same_colour "$(colour_at "$1" "$2")" "$3"; then
-                pass "$4 is on screen"
-                return 0
-            fi
-            thaw
+    while next_stop; do
+        win=$(xdotool search --name '^Trafvex$' 2>/dev/null | head -n 1)
+        shot
+        if same_colour "$(colour_at "$1" "$2")" "$3"; then
+            pass "$4 is on screen"
+            return 0
         fi
-        sleep 0.02
+        thaw
     done
     fail "$4 never showed before the game ended"
     return 1
@@ -140,6 +143,17 @@ look_at_pause() {
     else
         look_when_stopped "$@"
     fi
+}
+
+# through_the_lights: with stop_at_pauses, a game at or before its first
+# light let go through the lights and its first race frame, racing; fails if
+# it ends first.
+through_the_lights() {
+    thaw
+    pause_showing 480 200 "$green" "the green lights" || return 1
+    thaw
+    stopped_before_first_tick "the first race frame" || return 1
+    thaw
 }
 
 # ticks: how many ticks the game started last has run (see tick_probe.cpp).

@@ -145,25 +145,30 @@ MixerLog mixerLog(const std::string& logPath) {
     std::string line;
     while (std::getline(in, line)) {
         // "device BUFFER MS WAITED", "halt FRAME MS WAITED" or
-        // "start NAME FRAME MS WAITED"; a name may hold spaces.
-        std::vector<size_t> spaces;
-        for (size_t at = line.rfind(' '); at != std::string::npos && at > 0 && spaces.size() < 3;
-             at = line.rfind(' ', at - 1)) {
-            spaces.push_back(at);
+        // "start NAME FRAME MS WAITED"; a name may hold spaces, so the three
+        // numbers are read from the end.
+        size_t spaces[3];
+        size_t at = line.size();
+        bool whole = true;
+        for (size_t& space : spaces) {
+            at = at == 0 ? std::string::npos : line.rfind(' ', at - 1);
+            whole = whole && at != std::string::npos && at > 0;
+            space = at;
         }
-        if (spaces.size() < 3) {
+        if (!whole) {
             continue; // a line cut short by the program's end
         }
         const auto number = [&](size_t space) { return std::atof(line.c_str() + space + 1); };
-        const size_t frame = static_cast<size_t>(number(spaces[2]));
-        const MixerEvent event{line.substr(6, spaces[2] - std::min(spaces[2], size_t{6})), frame,
-                               number(spaces[1]), number(spaces[0])};
-        if (line.rfind("start ", 0) == 0 && spaces[2] > 6) {
+        const std::string what = line.substr(0, spaces[2]);
+        MixerEvent event{"", static_cast<size_t>(number(spaces[2])), number(spaces[1]),
+                         number(spaces[0])};
+        if (what.rfind("start ", 0) == 0) {
+            event.name = what.substr(6);
             log.events.push_back(event);
-        } else if (line.rfind("halt ", 0) == 0) {
-            log.events.push_back({"", frame, event.ms, event.waitedMs});
-        } else if (line.rfind("device ", 0) == 0) {
-            log.bufferFrames = frame;
+        } else if (what == "halt") {
+            log.events.push_back(event);
+        } else if (what == "device") {
+            log.bufferFrames = event.frame;
         }
     }
     return log;

@@ -22,6 +22,8 @@
 // The frame is taken with the audio device locked, between two of its
 // buffers, which is where the mixer makes the change: it is exact, however
 // late the mixer's thread or the program's got the CPU.
+#include "tests/tools/cpu_wait.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -70,7 +72,8 @@ void countFrames(void*, Uint8*, int bytes) {
     framesOut += static_cast<unsigned long>(bytes) / 4; // 16-bit stereo, as the game opens it
 }
 
-// `what` at the mixer's frame now, with the device held still meanwhile.
+// One line of the log: `what`, a number, the time and this thread's wait for
+// a CPU so far.
 void logLine(const std::string& what, unsigned long number) {
     if (logFile() < 0) {
         return;
@@ -78,22 +81,16 @@ void logLine(const std::string& what, unsigned long number) {
     const double ms = std::chrono::duration<double, std::milli>(
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count();
-    double waitedNs = 0;
-    if (std::FILE* stat = std::fopen("/proc/thread-self/schedstat", "r")) {
-        double onCpuNs = 0;
-        if (std::fscanf(stat, "%lf %lf", &onCpuNs, &waitedNs) != 2) {
-            waitedNs = 0;
-        }
-        std::fclose(stat);
-    }
     char line[320];
     const int length = std::snprintf(line, sizeof line, "%s %lu %.3f %.3f\n", what.c_str(), number,
-                                     ms, waitedNs / 1e6);
+                                     ms, cpu_wait::milliseconds());
     if (length > 0 && write(logFile(), line, std::strlen(line)) < 0) {
         // The log is only looked at: the program goes on.
     }
 }
 
+// Makes `change` and logs `what` at the mixer's frame then, with the device
+// held still meanwhile.
 template <typename Change> int logged(const std::string& what, Change change) {
     const SDL_AudioDeviceID id = device;
     if (id != 0) {

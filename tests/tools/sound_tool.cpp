@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,19 +102,21 @@ bool splitName(const char* word, std::string& name, std::string& rest) {
 }
 
 int started(const char* log, int count, char** named) {
+    std::map<std::string, char> letters;
+    for (int i = 0; i < count; ++i) {
+        std::string name, rest;
+        if (!splitName(named[i], name, rest)) {
+            return 2;
+        }
+        letters[name] = rest[0];
+    }
     std::string out;
     for (const listen::MixerEvent& event : listen::mixerLog(log).events) {
         if (event.name.empty()) {
             continue;
         }
-        char letter = '?';
-        for (int i = 0; i < count; ++i) {
-            std::string name, rest;
-            if (!splitName(named[i], name, rest)) {
-                return 2;
-            }
-            letter = name == event.name ? rest[0] : letter;
-        }
+        const auto known = letters.find(event.name);
+        const char letter = known != letters.end() ? known->second : '?';
         if (letter != '_') {
             out += letter;
         }

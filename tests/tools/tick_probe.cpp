@@ -175,9 +175,9 @@ thread_local bool stoppedThisPause = false;
 
 void stopIfAPauseBegins(const timespec* length) {
     constexpr long shortestPauseNs = 100'000'000;
-    const bool mainThread = syscall(SYS_gettid) == getpid();
-    if (stopAtPauses && mainThread && !stoppedThisPause &&
-        (length->tv_sec > 0 || length->tv_nsec >= shortestPauseNs)) {
+    if (stopAtPauses && !stoppedThisPause &&
+        (length->tv_sec > 0 || length->tv_nsec >= shortestPauseNs) &&
+        syscall(SYS_gettid) == getpid()) { // the main thread's
         stoppedThisPause = true;
         finishDrawing();
         raise(SIGSTOP);

@@ -50,9 +50,7 @@ run(async () => {
         // The race pictured as its tenth tick begins, long before the first
         // crash can come.
         const raceAt = await page.armPicture(1, 10, 'the race, before tick 10');
-        await page.holdTheNextFirstLight();
-        await page.tap('#play', 'click');
-        await page.until('the first light, held', (T) => T.pauseHeld !== null);
+        await page.startHeldAtTheFirstLight(() => page.tap('#play', 'click'));
         // Taken during the lights, as the keyboard's are.
         for (const id of ['faster', 'faster', 'faster', 'slower']) await page.tap(`#${id}`, 'keydown');
         const keys = (await page.events()).filter((e) => e.type === 'keydown').map((e) => e.key);

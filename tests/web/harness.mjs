@@ -506,9 +506,7 @@ export class Page {
     // (T.holdPauseAt), then let go, with the clock if it is held. The button
     // stays held, whatever the test does next, until it releases it.
     async startAShortGame(hold) {
-        await this.holdTheNextFirstLight();
-        await this.click('#play');
-        await this.until('the first light, held', (T) => T.pauseHeld !== null);
+        await this.startHeldAtTheFirstLight(() => this.click('#play'));
         const box = await this.canvasBox();
         await this.move(box.x + box.width / 2, box.y + box.height / 2);
         await this.down(hold.button);
@@ -516,9 +514,14 @@ export class Page {
         await this.ask((T) => T.letGo());
     }
 
-    // The next game's first light is to be held as it begins (T.pauseHeld).
-    holdTheNextFirstLight() {
-        return this.ask((T) => { T.holdPauseAt = {game: T.game() + 1, pause: 1}; });
+    // A game started by `start` (a click or a tap on the offer to play), and
+    // held as its first light begins (T.holdPauseAt), so that what the test
+    // does next comes before the lights go on, however long it takes, until
+    // T.letGo.
+    async startHeldAtTheFirstLight(start) {
+        await this.ask((T) => { T.holdPauseAt = {game: T.game() + 1, pause: 1}; });
+        await start();
+        await this.until('the first light, held', (T) => T.pauseHeld !== null);
     }
 
     // A left click in the middle of the element.

@@ -46,9 +46,7 @@ run(async () => {
     console.log('== the right button and an arrow, pressed during the lights');
     // The first light held until they are pressed, however long that takes.
     await page.ask((T) => { T.holdAt = {game: 1, tick: 4}; });
-    await page.holdTheNextFirstLight();
-    await page.click('#play');
-    await page.until('the first light, held', (T) => T.pauseHeld !== null);
+    await page.startHeldAtTheFirstLight(() => page.click('#play'));
     await page.move(...at(450, 200));
     await page.key('ArrowUp');
     await page.down('right');

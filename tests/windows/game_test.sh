@@ -92,8 +92,9 @@ openings() { ls "$scratch/$1" | grep -c '\.taken$'; }
 # all_closed NAME: waits (the game having ended) until every recording of the
 # run holds all it will; fails after a minute, against a hang.
 all_closed() {
-    local i tries
-    for ((i = 1; i <= $(openings "$1"); i++)); do
+    local i tries count
+    count=$(openings "$1")
+    for ((i = 1; i <= count; i++)); do
         for ((tries = 0; tries < 600; tries++)); do
             [ -e "$scratch/$1/$i.closed" ] && break
             sleep 0.1
