@@ -214,9 +214,29 @@ class Listening : public testing::Test {
         return {started.frame, (started.ms - calledMs - (started.waitedMs - waitedBefore)) / 1000};
     }
 
+    // Waits until the recording holds the mixer's frames up to `frame`: as
+    // many more of its own as the silence the device put out before the
+    // mixer took it over (listen::mixerOffset, read once the first of
+    // `sounds` shows), which a busy machine can lengthen by several buffers.
+    // The bound is against a hang.
+    bool waitForMixerFrames(size_t frame) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!offset.known && std::chrono::steady_clock::now() < deadline) {
+            offset = listen::mixerOffset(out, listen::mixerLog(log), sounds);
+            if (!offset.problem.empty()) {
+                ADD_FAILURE() << offset.problem;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return offset.known && listen::waitForFrames(out, frame + offset.frames, 60);
+    }
+
     std::string out;
     std::string log;
     Scratch scratch;
+    std::vector<listen::Sound> sounds; // what the test plays, for waitForMixerFrames
+    listen::Offset offset;
 };
 
 using SoundTimeline = Listening;
@@ -228,14 +248,15 @@ listen::Sound sound(const Scratch& scratch, const ToneFile& tone) {
 
 TEST_F(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
     ASSERT_TRUE(makeTones(scratch, {toneA, toneB, toneC}));
+    sounds = {sound(scratch, toneA), sound(scratch, toneB), sound(scratch, toneC)};
 
     // A, then silence long after its end; B, and C before B is over.
     const size_t startA = playAndWaitForStart(tonePath(scratch, toneA)).frame;
-    ASSERT_TRUE(listen::waitForFrames(out, startA + listen::frames(1.0)));
+    ASSERT_TRUE(waitForMixerFrames(startA + listen::frames(1.0)));
     const Start startB = playAndWaitForStart(tonePath(scratch, toneB));
-    ASSERT_TRUE(listen::waitForFrames(out, startB.frame + listen::frames(1.0)));
+    ASSERT_TRUE(waitForMixerFrames(startB.frame + listen::frames(1.0)));
     const Start startC = playAndWaitForStart(tonePath(scratch, toneC));
-    ASSERT_TRUE(listen::waitForFrames(out, startC.frame + listen::frames(1.5)));
+    ASSERT_TRUE(waitForMixerFrames(startC.frame + listen::frames(1.5)));
     // Each starts as soon as it is asked for (A's call opens the device too):
     // within a tenth of a second of the call, less the time the machine kept
     // the worker from a CPU.
@@ -250,9 +271,7 @@ TEST_F(SoundTimeline, EachSoundPlaysOnceAndANewOneCutsTheOldOneOff) {
     EXPECT_EQ(told, "stop tone_A.wav stop tone_B.wav stop tone_C.wav ");
     // And heard as told: A whole, then silence; B from its start until C's;
     // C whole, then silence (it does not come back).
-    const listen::Comparison heard =
-        listen::compare(out, listen::mixerLog(log),
-                        {sound(scratch, toneA), sound(scratch, toneB), sound(scratch, toneC)});
+    const listen::Comparison heard = listen::compare(out, listen::mixerLog(log), sounds);
     for (const std::string& problem : heard.problems) {
         ADD_FAILURE() << problem;
     }
@@ -266,7 +285,7 @@ struct Case {
     const char* what;
     std::string name;
     bool null = false;  // PlaySoundA(nullptr, ...)
-    bool plays = false; // it must start; otherwise it must not (what it holds is in `held`)
+    bool plays = false; // it must start; otherwise it must not (what it holds is in `sounds`)
 };
 
 TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
@@ -326,7 +345,7 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     // WAV may play or not; once it is over, the rest of the promise is
     // silence, as after every file that does not play.
     const Case truncated{"truncated WAV", scratch.path("truncated.wav")};
-    const std::vector<listen::Sound> held = {
+    sounds = {
         sound(scratch, probe),
         {"unreadable.wav", toneH.tone(), toneH.seconds},
         {"truncated.wav", toneH.tone(), 0.3},
@@ -337,8 +356,7 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     // again once the mixer has put out half a second after the case's stop.
     // A worker stuck on the case would never start the probe again.
     const size_t span = listen::frames(0.5);
-    ASSERT_TRUE(
-        listen::waitForFrames(out, playAndWaitForStart(tonePath(scratch, probe)).frame + span));
+    ASSERT_TRUE(waitForMixerFrames(playAndWaitForStart(tonePath(scratch, probe)).frame + span));
     std::vector<Case> played = cases;
     played.push_back(truncated);
     for (const Case& test : played) {
@@ -348,11 +366,11 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
         EXPECT_LT(secondsToCall(test.null ? nullptr : test.name.c_str()), promptSeconds);
         const std::vector<listen::MixerEvent> events = waitForEvents(before + 1);
         ASSERT_GT(events.size(), before) << "the worker never took the request";
-        ASSERT_TRUE(listen::waitForFrames(out, events[before].frame + span));
+        ASSERT_TRUE(waitForMixerFrames(events[before].frame + span));
         // What a file costs is its header and a buffer, whatever its size.
         EXPECT_LT(residentKb() - residentBefore, 100 * 1024);
         const size_t probeAgain = playAndWaitForStart(tonePath(scratch, probe)).frame;
-        ASSERT_TRUE(listen::waitForFrames(out, probeAgain + span));
+        ASSERT_TRUE(waitForMixerFrames(probeAgain + span));
         if (&test == &played.back()) {
             continue; // the truncated file: either
         }
@@ -366,7 +384,7 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
 
     // Heard as the mixer was told: each case that started from its start,
     // and after a case that did not, silence until the probe again.
-    const listen::Comparison heard = listen::compare(out, listen::mixerLog(log), held);
+    const listen::Comparison heard = listen::compare(out, listen::mixerLog(log), sounds);
     for (const std::string& problem : heard.problems) {
         ADD_FAILURE() << problem;
     }

@@ -85,6 +85,41 @@ std::string scoreOf(const std::vector<int16_t>& left, const std::vector<Tone>& t
     return letters;
 }
 
+const Sound* soundNamed(const std::vector<Sound>& sounds, const std::string& name) {
+    for (const Sound& known : sounds) {
+        if (known.name == name) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+// The first sound that put out a frame begins at the sample before the
+// recording's first loud one.
+Offset offsetIn(const std::vector<int16_t>& left, const MixerLog& log,
+                const std::vector<Sound>& sounds) {
+    const auto firstLoud = std::find_if(left.begin(), left.end(), [](int16_t s) { return s != 0; });
+    const std::vector<MixerEvent>& events = log.events;
+    for (size_t i = 0; i < events.size() && firstLoud != left.end(); ++i) {
+        const Sound* sound = soundNamed(sounds, events[i].name);
+        const bool putOut = i + 1 == events.size() || events[i + 1].frame > events[i].frame;
+        if (sound == nullptr || sound->tone.hz <= 0 || !putOut) {
+            continue;
+        }
+        const size_t begins = static_cast<size_t>(firstLoud - left.begin()) - 1;
+        if (begins < events[i].frame || log.bufferFrames == 0 ||
+            (begins - events[i].frame) % log.bufferFrames != 0) {
+            return {false, 0,
+                    "the recording's first sound begins at frame " + std::to_string(begins) +
+                        ", not a whole number of " + std::to_string(log.bufferFrames) +
+                        "-frame buffers after frame " + std::to_string(events[i].frame) +
+                        ", where the mixer started " + events[i].name};
+        }
+        return {true, begins - events[i].frame, ""};
+    }
+    return {};
+}
+
 } // namespace
 
 size_t framesWritten(const std::string& path) {
@@ -190,44 +225,17 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
     const size_t recorded = heard.size() * framesPerWindow;
     const std::vector<MixerEvent>& events = log.events;
     Comparison result;
-    const auto soundOf = [&](const std::string& name) -> const Sound* {
-        for (const Sound& known : sounds) {
-            if (known.name == name) {
-                return &known;
-            }
-        }
-        return nullptr;
-    };
-
-    // The first sound that put out a frame begins at the sample before the
-    // recording's first loud one.
-    size_t offset = 0;
-    const auto firstLoud = std::find_if(left.begin(), left.end(), [](int16_t s) { return s != 0; });
-    for (size_t i = 0; i < events.size() && firstLoud != left.end(); ++i) {
-        const Sound* sound = soundOf(events[i].name);
-        const bool putOut = i + 1 == events.size() || events[i + 1].frame > events[i].frame;
-        if (sound == nullptr || sound->tone.hz <= 0 || !putOut) {
-            continue;
-        }
-        const size_t begins = static_cast<size_t>(firstLoud - left.begin()) - 1;
-        if (begins < events[i].frame || log.bufferFrames == 0 ||
-            (begins - events[i].frame) % log.bufferFrames != 0) {
-            result.problems.push_back("the recording's first sound begins at frame " +
-                                      std::to_string(begins) + ", not a whole number of " +
-                                      std::to_string(log.bufferFrames) + "-frame buffers after " +
-                                      "frame " + std::to_string(events[i].frame) +
-                                      ", where the mixer started " + events[i].name);
-            return result;
-        }
-        offset = begins - events[i].frame;
-        break;
+    const Offset offset = offsetIn(left, log, sounds);
+    if (!offset.problem.empty()) {
+        result.problems.push_back(offset.problem);
+        return result;
     }
 
     // expect(FROM, TO, LETTER, WHAT): the windows wholly in [FROM, TO) of the
     // mixer's frames read LETTER.
     const auto expect = [&](size_t from, size_t to, char letter, const std::string& what) {
-        from += offset;
-        to = std::min(to + offset, recorded);
+        from += offset.frames;
+        to = std::min(to + offset.frames, recorded);
         const size_t first = (from + framesPerWindow - 1) / framesPerWindow;
         const size_t last = to / framesPerWindow; // one past
         for (size_t w = first; w < last; ++w) {
@@ -252,7 +260,7 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
             expect(event.frame, end, '_', "after the halt" + at);
             continue;
         }
-        const Sound* sound = soundOf(event.name);
+        const Sound* sound = soundNamed(sounds, event.name);
         if (sound == nullptr) {
             result.problems.push_back("the mixer started " + event.name + at +
                                       ", which is no sound known here");
@@ -266,6 +274,11 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
         expect(over, end, '_', what + ", after its end");
     }
     return result;
+}
+
+Offset mixerOffset(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds) {
+    return offsetIn(leftChannel(recordingPath), log, sounds);
 }
 
 std::string letters(const std::vector<Segment>& timeline) {

@@ -85,12 +85,23 @@ struct Sound {
     double leadSeconds = 0;
 };
 
+// Where the mixer's frame 0 lies in the recording: the silence the device put
+// out before the mixer took it over, read off the first sound that put out a
+// frame (each test tone begins on a zero sample, then is loud). Not known
+// while the recording holds none of it; a problem where that sound does not
+// begin a whole number of buffers after its start.
+struct Offset {
+    bool known = false;
+    size_t frames = 0;
+    std::string problem;
+};
+Offset mixerOffset(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds);
+
 // Whether the recording sounds, frame for frame, as the mixer was told: from
 // each start to the next event, the sound from its beginning, once, then
-// silence; from each halt, silence; before the first event, silence. Where
-// the mixer's frames lie in the recording is read off the first sound that
-// put out a frame (each test tone begins on a zero sample, then is loud), and
-// must be a whole number of buffers past the recording's start. Only the
+// silence; from each halt, silence; before the first event, silence, with the
+// mixer's frames where mixerOffset finds them. Only the
 // 20 ms windows wholly inside one stretch are judged, so a sound stopped before
 // the mixer put out a window of it is judged by the log alone. Says what
 // differs in `problems`, and how many windows were judged in `windows`, and
