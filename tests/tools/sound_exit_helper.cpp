@@ -6,11 +6,14 @@
 //   sound_exit_helper wait FILE           plays FILE, says "ready" once it plays, then
 //                                         waits for whatever signal ends it
 //
-// "Once it plays" means, on the "disk" driver, once the recording has grown by
-// a few hundred milliseconds; on other drivers, after a pause of that length.
+// "Once it plays" means, on the "disk" driver, once the recording holds a
+// tenth of a second of sound (however long the device put out silence before
+// the mixer took it over, and however late its thread ran); on other
+// drivers, after a pause of a few hundred milliseconds.
 #include "platform/sound.h"
 #include "tests/tools/sound_listen.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +25,22 @@
 namespace {
 
 bool waitUntilPlaying() {
-    constexpr double playing = 0.3;
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const char* recording = std::getenv("SDL_DISKAUDIOFILE");
     if (driver != nullptr && std::strcmp(driver, "disk") == 0 && recording != nullptr) {
-        return listen::waitForFrames(recording, listen::frames(playing), 5);
+        // Five 20 ms windows that are not silence; the bound is against a hang.
+        constexpr size_t loudWindows = 5;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::string heard = listen::score(recording, {});
+            if (heard.size() - std::count(heard.begin(), heard.end(), '_') >= loudWindows) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(playing));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return true;
 }
 
