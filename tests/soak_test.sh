@@ -20,9 +20,16 @@ echo "seed $seed (give it again to replay the same input)"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Each game stops itself as each pause begins (stop_at_pauses): the test lets
+# each go but the game-over screen's, where it reads the game's memory, so
+# that however late it looks it never misses that screen.
+stop_at_pauses=1
+
 # steer_at_random: random steering and speed until the game-over screen (no
 # road once the race has begun), for 10 minutes at the most; $over is when
-# that screen was seen, and $road_seen the last look that saw the road.
+# that screen was seen, and $road_seen the last look that saw the road. A
+# pause that stopped the game (a crash interlude) is let go once looked at;
+# the game-over screen's is left stopped, for its memory to be read.
 steer_at_random() {
     local held= looked
     over=
@@ -36,6 +43,8 @@ steer_at_random() {
         esac
         sleep "0.$((RANDOM % 5 + 1))"
         looked=$(now_ms)
+        local now
+        now=$(state)
         shot 2>/dev/null
         if same_colour "$(colour_at 450 100 2>/dev/null)" "$black"; then
             over=$(now_ms)
@@ -43,6 +52,7 @@ steer_at_random() {
         fi
         # The game-over screen, if it comes, comes after this look.
         road_seen=$looked
+        [ "$now" = T ] && thaw
     done
     [ -n "$held" ] && xdotool mouseup "$held"
 }
@@ -53,9 +63,10 @@ for round in $(seq "$games"); do
     problems=()
     began=$(now_ms)
     launch "$(dirname "$game")" soak
-    "$screen_tool" wait Trafvex 400 200 $red "$pid" || problems+=("no start lights")
+    pause_showing 400 200 "$red" "game $round's first light" >/dev/null ||
+        problems+=("no start lights")
     lights=$(now_ms)
-    "$screen_tool" wait Trafvex 450 100 $grey "$pid" || problems+=("no race")
+    through_the_lights >/dev/null || problems+=("no race")
     race=$(now_ms)
     win=$(xdotool search --name '^Trafvex$' | head -n 1)
     xdotool mousemove --window "$win" 450 200
