@@ -23,6 +23,11 @@ skip() {
 [ "$(id -u)" -eq 0 ] || skip "installing the package with dpkg needs root"
 [ "$prefix" = /usr ] || skip "a Debian package installs under /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr"
 
+# One test at a time on a machine (another copy of the test command may be
+# running): its install, checks and removal are one step for the rest.
+exec 8>>"${TMPDIR:-/tmp}/trafvex-package-test.lock"
+flock 8
+
 # Anything dpkg knows of the name, even only its configuration, is someone's.
 known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' trafvex 2>/dev/null | grep -v '^not-installed$')" ]; }
 known && skip "a trafvex package is already on this machine; the test leaves it alone"
