@@ -2,7 +2,8 @@
 // browser tests and bench/: each file with its type, compressed with gzip
 // where the browser takes it and the type gains from it, with an ETag and
 // Cache-Control: no-cache (each use asks the server, which answers 304 Not
-// Modified for the bytes the browser has).
+// Modified for the bytes the browser has). Two other kinds of host, by
+// serve()'s options: one that sends no validators, and one with pretty URLs.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -24,20 +25,29 @@ const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)
 
 // Serves the folder on a free port of 127.0.0.1 until closed.
 //   more: other folders by the path they are served under ('/.test/linux/').
+//   validators: false for a host that sends no ETag, no Last-Modified and
+//       no Cache-Control at all: the browser may keep what it gets, but can
+//       neither ask whether it is still good nor count it fresh for any
+//       time, so each request that does not take a kept copy as it is gets
+//       the whole file again (a host with a short max-age would spare some).
+//   prettyUrls: true for a host that answers a folder's index.html with a
+//       308 to the folder itself (.../index.html to .../), as the common
+//       free static hosts do.
 // `problems` lists each request answered with an error status; `answers`
 // each answer ({name, status, bytes}: the body's bytes as sent); `sent()`
 // the bytes sent so far, headers and all; `serveFrom(folder)` serves
 // another folder from then on, as a host does once a new release is up.
-export async function serve(folder, {more = {}} = {}) {
+export async function serve(folder, {more = {}, validators = true, prettyUrls = false} = {}) {
     const problems = [];
     const answers = [];
     let site = path.resolve(folder);
     const answer = (request, response, bytes, type) => {
         const encoding = compressed.test(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? 'gzip' : null;
         const tag = `"${crypto.createHash('sha1').update(bytes).digest('hex')}${encoding ? '-gz' : ''}"`;
-        const headers = {'Content-Type': type, 'Cache-Control': 'no-cache', ETag: tag, Vary: 'Accept-Encoding'};
+        const headers = {'Content-Type': type, Vary: 'Accept-Encoding'};
+        if (validators) Object.assign(headers, {'Cache-Control': 'no-cache', ETag: tag});
         const name = new URL(request.url, 'http://localhost').pathname;
-        if (request.headers['if-none-match'] === tag) {
+        if (validators && request.headers['if-none-match'] === tag) {
             answers.push({name, status: 304, bytes: 0});
             response.writeHead(304, headers);
             response.end();
@@ -50,7 +60,14 @@ export async function serve(folder, {more = {}} = {}) {
         response.end(request.method === 'HEAD' ? undefined : body);
     };
     const server = http.createServer((request, response) => {
-        let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+        const url = new URL(request.url, 'http://localhost');
+        if (prettyUrls && url.pathname.endsWith('/index.html')) {
+            answers.push({name: url.pathname, status: 308, bytes: 0});
+            response.writeHead(308, {Location: url.pathname.slice(0, -'index.html'.length) + url.search});
+            response.end();
+            return;
+        }
+        let name = decodeURIComponent(url.pathname);
         if (name.endsWith('/')) name += 'index.html';
         const type = types[path.extname(name)] || 'application/octet-stream';
         const under = Object.keys(more).find((prefix) => name.startsWith(prefix));

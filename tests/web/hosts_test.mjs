@@ -1,0 +1,128 @@
+// A page a player keeps, on the kinds of host a player meets it on: one with
+// ETags (tests/web/server.mjs's own), one that sends no validators and no
+// cache header at all, and one with pretty URLs (a folder's index.html
+// answered with a 308 to the folder). On each, on an origin it shares with
+// another app, which has a cache of its own, and with another folder of the
+// game, whose worker keeps its release: a first visit, a second and one with
+// the host gone each offer Play and reach the race; the first sends at most
+// 150 KiB to the race, the service worker's copy of the release included; and
+// neither the worker's install nor a new release, taken, touches the others'
+// caches.
+//
+//   node hosts_test.mjs --engine=ENGINE --host=etag|no-validators|pretty-urls --site=DIR --sounds=DIR
+//                       --cmake=CMAKE [the engine's programs]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {launch} from './engines/index.mjs';
+import {Failure, Page, can, check, equal, ok, options, run, testSite} from './harness.mjs';
+import {serve} from './server.mjs';
+
+const given = options(['engine', 'host', 'site', 'sounds', 'cmake']);
+// serve()'s options for each kind of host.
+const hosts = {
+    'etag': {},
+    'no-validators': {validators: false},
+    'pretty-urls': {prettyUrls: true},
+};
+const most = 150 * 1024;
+
+// Once the page's worker has the release and is the one serving it.
+function kept(page) {
+    return page.until('the release kept by the service worker', () =>
+        navigator.serviceWorker.getRegistration().then((registration) => registration?.active?.state === 'activated'));
+}
+
+// The other app, served under /portal/: a page of its own, in which the
+// test makes a cache as that app would.
+function otherApp(cleanups) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'trafvex-portal-'));
+    cleanups.push(() => fs.rmSync(folder, {recursive: true, force: true}));
+    fs.writeFileSync(path.join(folder, 'index.html'),
+                     '<!DOCTYPE html>\n<title>Another app</title>\n<link rel="icon" href="data:,">\n');
+    return folder;
+}
+
+const cleanups = [];
+run(async () => {
+    if (!(given.host in hosts)) throw new Error(`no such host: ${given.host} (${Object.keys(hosts).join(', ')})`);
+    const more = {'/portal/': otherApp(cleanups), '/other/': testSite(given, cleanups)};
+    const server = await serve(testSite(given, cleanups), {more, ...hosts[given.host]});
+    cleanups.push(server.close);
+    const browser = await launch(given.engine, given);
+    cleanups.push(browser.close);
+    console.log(`== in ${browser.version}, on a host with ${given.host}`);
+    const open = async (where = '') => new Page(await browser.open(server.url + where), server);
+
+    // The origin's caches: of those there before the game's first visit,
+    // the ones still there; and the rest, the game's.
+    let others = [];
+    const cachesNow = async (page) => {
+        const names = await page.evaluate(() => caches.keys());
+        return {others: others.filter((name) => names.includes(name)),
+                game: names.filter((name) => !others.includes(name))};
+    };
+
+    // A visit: a page of the game's, offered, a game started and in its race.
+    const visit = async (what) => {
+        const page = await open().catch((error) => {
+            throw new Failure(`${what}: no page came (${error.message})`);
+        });
+        const came = await page.evaluate(() => document.getElementById('play') === null && location.href);
+        if (came) throw new Failure(`${what}: the page that came is not the game's (${came})`);
+        await page.playOffered();
+        await page.click('#play');
+        await page.look(`${what}: the race`);
+        const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+        ok(`${what}: the page offers Play, and a game is in its race`);
+        await page.checkProblems(`in ${what}`);
+        return {page, controlled};
+    };
+
+    let page = await open('other/');
+    await kept(page);
+    await page.driver.close();
+    page = await open('portal/');
+    await page.evaluate(() => caches.open('another app').then((cache) => cache.put('its own', new Response('kept'))));
+    others = (await cachesNow(page)).game;
+    await page.driver.close();
+    console.log(`== the others' caches: ${others.join(', ')}`);
+
+    const before = {sent: server.sent(), answers: server.answers.length};
+    ({page} = await visit('a first visit'));
+    await kept(page);
+    const sent = server.sent() - before.sent;
+    const byFile = {};
+    for (const {name, bytes} of server.answers.slice(before.answers)) byFile[name] = (byFile[name] || 0) + bytes;
+    const figures = `${given.host}: ${(sent / 1024).toFixed(1)} KiB sent, headers and all, from opening the page ` +
+        `to the race, the worker's copy included (at most ${most / 1024}): ` +
+        Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ');
+    if (can(given.engine, 'the HTTP cache')) check(sent <= most, figures);
+    else console.log(`== ${figures}`);
+    const first = await cachesNow(page);
+    equal('the caches once the worker has the release: the others\', and one more',
+          {others: first.others, game: first.game.length}, {others, game: 1});
+    await page.driver.close();
+
+    let controlled;
+    ({page, controlled} = await visit('a second visit'));
+    check(controlled, 'the second visit\'s page comes from the service worker');
+
+    const script = fs.readFileSync(path.join(given.site, 'page.js'), 'utf8');
+    server.serveFrom(testSite(given, cleanups, {'page.js': `${script}\n// the next release\n`}));
+    console.log('== a new release served; the page reloaded, and the new release taken');
+    await page.reload('the old release\'s page, reloaded');
+    await page.until('the offer of the new release', () => !document.getElementById('update').hidden);
+    await page.newDocument('the new release\'s page', (p) => p.click('#take-update', {leaves: true}));
+    await page.playOffered();
+    const taken = await cachesNow(page);
+    equal('the caches once the new release is taken: the others\', and the game\'s new one alone',
+          {others: taken.others, game: taken.game.length, firstRelease: taken.game.includes(first.game[0])},
+          {others, game: 1, firstRelease: false});
+    await page.driver.close();
+
+    await server.close();
+    console.log('== the host gone');
+    ({controlled} = await visit('a visit with the host gone'));
+    check(controlled, 'with the host gone, the page comes from the service worker');
+}, cleanups);
