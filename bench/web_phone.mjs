@@ -45,7 +45,7 @@ for (let round = 1; round <= rounds; ++round) {
     const offered = await page.evaluate(`new Promise((resolve) => {
         const look = () => {
             const play = document.getElementById('play');
-            if (play && !play.disabled && play.textContent === 'Play' && !document.getElementById('offer').hidden) {
+            if (play && !play.disabled && play.textContent === 'Play' && !document.getElementById('play').hidden) {
                 resolve(performance.now());
             } else {
                 setTimeout(look, 5);

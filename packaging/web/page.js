@@ -75,8 +75,8 @@ function offerAgain(label, why) {
   game = null;
   play.disabled = false;
   play.textContent = label;
+  play.hidden = false;
   status.textContent = why;
-  offer.hidden = false;
   play.focus();
 }
 
@@ -84,13 +84,15 @@ function cannotPlay(why) {
   game = null;
   play.disabled = true;
   play.textContent = 'Cannot play here';
+  play.hidden = false;
   status.textContent = why;
-  offer.hidden = false;
 }
 
 function start() {
   if (game !== null) return;
-  if (typeof Trafvex !== 'function') { // the program's script did not load: the page again
+  // The page again where the program's script did not load, or where its
+  // files would now come from a newer release.
+  if (typeof Trafvex !== 'function' || (superseded && files === null)) {
     location.reload();
     return;
   }
@@ -124,7 +126,7 @@ function start() {
   fetchFiles().then(([wasm, sounds]) => {
     if (played) freshCanvas();
     played = true;
-    offer.hidden = true;
+    play.hidden = true;
     status.textContent = '';
     canvas.focus();
     starting.canvas = canvas;
@@ -175,11 +177,20 @@ if (document.fullscreenEnabled && box.requestFullscreen) {
 // Offline, and a new release: the service worker keeps the release's files
 // whole (service-worker.js). A new release waits until no page of the old
 // one is open, or until the player takes it here, which reloads the page.
+// Once a page elsewhere has taken it, this page's release is gone from the
+// worker: the page keeps playing what it has loaded, offers the new release
+// (its control reloads), and loads nothing more but by reloading.
 const update = document.getElementById('update');
+let superseded = false;
 function keepOffline() {
   let taking = false;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
-    if (taking) location.reload();
+    if (taking) {
+      location.reload();
+    } else {
+      superseded = true;
+      update.hidden = false;
+    }
   });
   navigator.serviceWorker.register('service-worker.js', {updateViaCache: 'none'})
     .then((registration) => {
@@ -192,9 +203,12 @@ function keepOffline() {
         worker.addEventListener('statechange', offerUpdate);
       });
       document.getElementById('take-update').addEventListener('click', () => {
-        if (!registration.waiting) return;
-        taking = true;
-        registration.waiting.postMessage('take over');
+        if (superseded) {
+          location.reload();
+        } else if (registration.waiting) {
+          taking = true;
+          registration.waiting.postMessage('take over');
+        }
       });
     }, () => {}); // no worker (a private window, say): the game plays as it is
 }

@@ -4,6 +4,7 @@
 // arrow keys do; with a mouse, the words for the mouse and keys instead. The
 // full-screen control shows the game as large as the screen allows, its
 // aspect kept and its pixels sharp, and the control again, or Escape, leaves.
+// The canvas, reached from the keyboard, shows that it has the focus.
 //
 //   node controls_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
 //                       [the engine's programs]
@@ -27,6 +28,8 @@ function layout(page) {
             touchWords: [...document.querySelectorAll('#controls .touch')].some((e) => getComputedStyle(e).display !== 'none'),
             canvas: {width: canvas.width, height: canvas.height, right: canvas.right, bottom: canvas.bottom},
             screen: {width: innerWidth, height: innerHeight},
+            side: {width: document.getElementById('side').getBoundingClientRect().width},
+            rem: parseFloat(getComputedStyle(document.documentElement).fontSize),
             full: document.fullscreenElement?.id ?? null,
             sharp: getComputedStyle(document.getElementById('window')).imageRendering,
         };
@@ -37,10 +40,30 @@ const cleanups = [];
 run(async () => {
     const {server, browser} = await start(given, cleanups);
     const page = await openPage(browser, server, touch ? {touch: {width: 1280, height: 800}} : {});
+    // Full screen's change of size may still be under way as its event
+    // comes: the layout is read once the game's box fits the viewport.
+    const settled = () => page.until('the page laid out for its viewport', () => {
+        const game = document.getElementById('game').getBoundingClientRect();
+        const side = document.getElementById('side').getBoundingClientRect();
+        return side.right <= innerWidth && side.bottom <= innerHeight &&
+               (document.fullscreenElement === null || (game.width === innerWidth && game.height === innerHeight));
+    });
     // A tap, or a click, on the control; done once the page has had `type`.
-    const press = (selector, type) => (touch ? page.tap(selector, type)
-                                             : page.input(type, () => page.click(selector)));
+    const press = async (selector, type) => {
+        await (touch ? page.tap(selector, type) : page.input(type, () => page.click(selector)));
+        await settled();
+    };
     await page.playOffered();
+    // The keyboard's way in: Tab from the title reaches the game first, and
+    // the canvas shows that it has the focus.
+    await page.click('h1');
+    await page.input('keydown', () => page.driver.key('Tab'));
+    await page.until('the canvas focused from the keyboard', () => document.activeElement?.id === 'window');
+    equal('the focused canvas\'s outline', await page.evaluate(() => {
+        const canvas = document.getElementById('window');
+        const {outlineStyle, outlineWidth} = getComputedStyle(canvas);
+        return {focusVisible: canvas.matches(':focus-visible'), outline: outlineStyle !== 'none' && parseFloat(outlineWidth) > 0};
+    }), {focusVisible: true, outline: true});
     const before = await layout(page);
     equal(`the controls shown ${touch ? 'on a touch screen' : 'with a mouse'}`,
           {...before.shown, mouseWords: before.mouseWords, touchWords: before.touchWords},
@@ -53,7 +76,7 @@ run(async () => {
         await page.startHeldAtTheFirstLight(() => page.tap('#play', 'click'));
         // Taken during the lights, as the keyboard's are.
         for (const id of ['faster', 'faster', 'faster', 'slower']) await page.tap(`#${id}`, 'keydown');
-        const keys = (await page.events()).filter((e) => e.type === 'keydown').map((e) => e.key);
+        const keys = (await page.events()).filter((e) => e.type === 'keydown' && e.running).map((e) => e.key);
         equal('the keys the speed buttons hand the game', keys, ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown']);
         await page.ask((T) => T.letGo());
         const race = await page.armedPicture(raceAt, 'the race at tick 10');
@@ -63,13 +86,18 @@ run(async () => {
     await press('#full', 'fullscreenchange');
     const full = await layout(page);
     const aspect = full.canvas.width / full.canvas.height;
-    check(full.full === 'game' && full.canvas.width > before.canvas.width && Math.abs(aspect - 900 / 400) < 0.01 &&
+    // As large as the screen allows: across, the gaps beside the game and
+    // its controls are all that is left; or down, the game fills it.
+    const fills = full.screen.width - full.canvas.width - full.side.width <= 2 * full.rem ||
+                  full.canvas.height >= full.screen.height - 1;
+    check(full.full === 'game' && fills && Math.abs(aspect - 900 / 400) < 0.01 &&
           full.canvas.right <= full.screen.width && full.canvas.bottom <= full.screen.height &&
           full.sharp === 'pixelated',
           `full screen: the game ${Math.round(full.canvas.width)} x ${Math.round(full.canvas.height)} on ` +
           `${full.screen.width} x ${full.screen.height}, its aspect kept, its pixels sharp`, JSON.stringify(full));
     if (can(given.engine, 'Escape leaving full screen')) {
         await page.input('fullscreenchange', () => page.driver.key('Escape'));
+        await settled();
         equal('Escape: the page as it was', (await layout(page)).canvas, before.canvas);
         await press('#full', 'fullscreenchange');
     }

@@ -111,11 +111,17 @@ const limits = {
     webkit: {
         'a touch screen': touchScreen,
         'the browser\'s own audit': chromiumsOwn,
+        'the reader\'s text size': 'MiniBrowser\'s options set WebKitGTK\'s switches and font families, ' +
+            'none of its sizes',
+        'two tabs': 'the tests drive MiniBrowser through the one window of its WebDriver session, ' +
+            'and place the X pointer by where that window\'s view lies',
         'the mouse in full screen': 'MiniBrowser moves its view as it goes full screen, and the ' +
             'driver places the X pointer from where the view was when the page opened',
         'the frame shown until the flush': 'once a page has read a WebGL canvas back (drawImage, ' +
             'createImageBitmap or readPixels), WebKitGTK 2.50 shows what the game has drawn since its ' +
             'last flush; in a page that reads nothing back, as a player\'s, a crash shows the flushed frame',
+        'the HTTP cache': 'WebKitGTK\'s driver runs MiniBrowser in a private session, which keeps no HTTP ' +
+            'cache: every fetch crosses the wire whole, the page\'s and its worker\'s alike',
     },
 };
 
@@ -445,7 +451,7 @@ export class Page {
             await new Promise((resolve) => setTimeout(resolve, 20));
         }
         const state = await this.evaluate(() => ({
-            ...window.__test.counts(), offer: !document.getElementById('offer').hidden,
+            ...window.__test.counts(), offer: !document.getElementById('play').hidden,
             button: document.getElementById('play').textContent,
             status: document.getElementById('status').textContent,
         })).catch(() => ({}));

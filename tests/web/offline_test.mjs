@@ -2,17 +2,20 @@
 // release whole: with the server gone, a new visit plays a whole game, its
 // sounds and all, and nothing it asks for fails. Then a new release: served
 // beside a page of the old one, it is offered, and once taken every file the
-// page gets is the new release's, from the one cache left.
+// page gets is the new release's, from the one cache left. With two tabs of
+// the old release open, once one takes the new release the other offers it
+// too, and its control takes it.
 //
-//   node offline_test.mjs --engine=ENGINE --case=offline|new-release --site=DIR --sounds=DIR
+//   node offline_test.mjs --engine=ENGINE --case=offline|new-release|two-tabs --site=DIR --sounds=DIR
 //                         --cmake=CMAKE --lanes=RAND_SEQUENCE.JS --node=NODE [the engine's programs]
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, equal, laneToHold, lanes, ok, openPage, options, run, start, startsInLetters, testSite,
+    can, check, equal, laneToHold, lanes, ok, openPage, options, run, start, startsInLetters, testSite,
 } from './harness.mjs';
 
 const given = options(['engine', 'case', 'site', 'sounds', 'cmake', 'lanes', 'node']);
+if (given.case === 'two-tabs' && !can(given.engine, 'two tabs')) process.exit(77);
 
 // Once the page's worker has the release and is the one serving it.
 function kept(page) {
@@ -57,13 +60,17 @@ run(async () => {
         const hold = laneToHold(lanes(given.lanes, given.node));
         await page.startAShortGame(hold);
         await page.until('the offer to play again', () => game === null &&
-            !document.getElementById('offer').hidden && document.getElementById('play').textContent === 'Play again');
+            !document.getElementById('play').hidden && document.getElementById('play').textContent === 'Play again');
         await page.up(hold.button);
         ok('a whole game played, and the page offers "Play again"');
         equal('the sounds in order (Music, Crash, Game over)', startsInLetters(await page.sounds()), 'MCMCMG');
         await page.checkProblems('offline');
         return;
     }
+
+    // A second tab of the same release, open as the new one comes.
+    const other = given.case === 'two-tabs' ? await openPage(browser, server) : null;
+    if (other) await other.playOffered();
 
     // A new release on the server: its page's script another, as any file
     // of a new build may be.
@@ -74,8 +81,10 @@ run(async () => {
     server.serveFrom(next);
     console.log('== a new release served; the page of the old one reloaded');
     await page.reload('the old release\'s page, reloaded');
-    await page.until('the offer of the new release', () => !document.getElementById('update').hidden);
-    ok('the page offers the new release');
+    const offered = () => !document.getElementById('update').hidden;
+    await page.until('the offer of the new release', offered);
+    check(await page.evaluate(() => document.getElementById('update').closest('[role="status"], [aria-live]') !== null),
+          'the page offers the new release, in a line a screen reader announces');
     const before = await whatThePageGets(page, Object.keys(old));
     equal('what the old release\'s page gets', before.got, old);
     await page.newDocument('the new release\'s page', (p) => p.click('#take-update', {leaves: true}));
@@ -85,4 +94,15 @@ run(async () => {
     check(after.controlled && after.caches.length === 1, 'one cache left, the new release\'s',
           JSON.stringify(after.caches));
     await page.checkProblems('through the new release');
+
+    if (other) {
+        // Its release gone from the worker, the other tab offers the new
+        // one, and its control takes it.
+        console.log('== the other tab, once the first has taken the new release');
+        await other.until('the other tab\'s offer of the new release', offered);
+        await other.newDocument('the other tab\'s new page', (p) => p.click('#take-update', {leaves: true}));
+        await other.playOffered();
+        equal('what the other tab gets then', (await whatThePageGets(other, Object.keys(fresh))).got, fresh);
+        await other.checkProblems('in the other tab');
+    }
 }, cleanups);

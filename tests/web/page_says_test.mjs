@@ -6,12 +6,13 @@
 //                and another game offered, which plays;
 //   no-web-audio the browser has no Web Audio: said once, and the game plays
 //                silently.
-// Each case in the engines that can be made to lack what it needs (`lacking`
+// Whatever the line says, it says while it shows, so that a screen reader
+// hears it. Each case in the engines that can be made to lack what it needs (`lacking`
 // below); the test says so by name where one cannot.
 //
 //   node page_says_test.mjs --case=CASE --engine=ENGINE --site=DIR --sounds=DIR
 //                           [the engine's programs]
-import {equal, ok, openPage, options, run, start} from './harness.mjs';
+import {check, equal, ok, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['case', 'engine', 'site', 'sounds', 'cmake']);
 
@@ -31,7 +32,7 @@ const lacking = {
 const offered = () => ({
     button: document.getElementById('play').textContent,
     disabled: document.getElementById('play').disabled,
-    offered: !document.getElementById('offer').hidden,
+    offered: !document.getElementById('play').hidden,
     status: document.getElementById('status').textContent,
 });
 
@@ -52,7 +53,7 @@ const cases = {
         await page.until('the race', (T) => T.counts().ticks >= 10);
         await page.ask(() => document.getElementById('window').getContext('webgl2')
             .getExtension('WEBGL_lose_context').loseContext());
-        await page.until('the offer after the loss', () => game === null && !document.getElementById('offer').hidden);
+        await page.until('the offer after the loss', () => game === null && !document.getElementById('play').hidden);
         equal('what the page offers and says', await page.evaluate(offered), {
             button: 'Try again', disabled: false, offered: true,
             status: 'The game stopped: the browser took away its drawing context (WebGL 2).',
@@ -91,5 +92,8 @@ run(async () => {
     const {server, browser} = await start(given, cleanups, {browser: how});
     const page = await openPage(browser, server);
     await cases[given.case](page);
+    const said = (await page.ask((T) => T.said)).filter(({text}) => text !== '');
+    check(said.length > 0 && said.every(({shown}) => shown), 'each thing said in the status line, said while it shows',
+          JSON.stringify(said));
     await page.checkProblems('in the whole run');
 }, cleanups);

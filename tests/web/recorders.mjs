@@ -368,6 +368,23 @@ function recorders(config) {
             T.events.push(entry);
         }, true);
     }
+    // What the status line is given, each time, and whether the line showed
+    // then: a screen reader hears the words of a line that is there as they
+    // come, not of one that shows with them already in it.
+    T.said = [];
+    new MutationObserver((records, observer) => {
+        const line = document.getElementById('status');
+        if (!line) return;
+        observer.disconnect();
+        const own = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent');
+        Object.defineProperty(line, 'textContent', {
+            get() { return own.get.call(this); },
+            set(text) {
+                T.said.push({text, shown: line.getClientRects().length > 0});
+                own.set.call(this, text);
+            },
+        });
+    }).observe(document, {childList: true, subtree: true});
     // The page's problems, in words, whichever engine shows it: a script
     // or WebAssembly that its Content-Security-Policy refused among them.
     document.addEventListener('securitypolicyviolation', (event) => {

@@ -52,7 +52,7 @@ run(async () => {
     }
     await page.until('the offer to play again', () => {
         const play = document.getElementById('play');
-        return game === null && !document.getElementById('offer').hidden && play.textContent === 'Play again';
+        return game === null && !document.getElementById('play').hidden && play.textContent === 'Play again';
     });
     ok('after the game, the page offers "Play again"');
     await page.up(hold.button);

@@ -73,7 +73,7 @@ run(async () => {
 
     await page.until('the offer to play again', () => {
         const play = document.getElementById('play');
-        return game === null && !document.getElementById('offer').hidden &&
+        return game === null && !document.getElementById('play').hidden &&
                play.textContent === 'Play again';
     });
     ok('the game ended, and the page offers "Play again"');

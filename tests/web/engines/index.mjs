@@ -11,7 +11,7 @@
 //         as no gesture of the player's (a promise is waited for)
 //     move(x, y), down(button), up(button): the mouse, in CSS pixels of the
 //         page's viewport; 'left' or 'right'
-//     key(name): a key pressed and released ('ArrowUp', 'ArrowDown', 'Escape', 'a')
+//     key(name): a key pressed and released ('ArrowUp', 'ArrowDown', 'Escape', 'Tab', 'a')
 //     closeMenu(): closes the browser's own menu, if a right click opened one
 //     tap(x, y): a finger on a touch screen, in Chromium's page opened with
 //         open(url, {touch: {width, height}}), a phone's viewport

@@ -23,7 +23,7 @@ function freePort() {
 }
 
 // WebDriver's codes for the keys the tests press.
-const keys = {ArrowUp: '\uE013', ArrowDown: '\uE015', Escape: '\uE00C', a: 'a'};
+const keys = {ArrowUp: '\uE013', ArrowDown: '\uE015', Escape: '\uE00C', Tab: '\uE004', a: 'a'};
 const buttons = {left: 1, right: 3}; // X's
 
 export async function launchWebKit({webkitDriver, miniBrowser, settings = []}) {
