@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Fetches freeglut's source from Debian's own source package into DIR/source,
-# without touching the system's apt configuration: a private sources list
-# (the system's entries, as deb-src), private lists and a private cache.
-# The upstream tarball must have the SHA-256 pinned here, which must also be
-# the one the package's .dsc gives (apt itself checks the .dsc against the
-# archive's signed index).
+# Fetches freeglut's upstream source, as Debian's source package carries it,
+# into DIR/source, without touching the system's apt configuration: a
+# private sources list (the system's entries, as deb-src), private lists and
+# a private cache. Whichever Debian revision of the package the release has
+# (3.4.0-1 in Debian 12, 3.4.0-4 in 13), its upstream tarball is the same
+# file: the one with the SHA-256 pinned here, which the archive's signed
+# index of sources must also give. Only that tarball is fetched: its .dsc
+# and Debian changes are not needed.
 #
 #   cmake/fetch_freeglut.sh DIR
 set -euo pipefail
@@ -27,19 +29,19 @@ fi
 apt_options=(-o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" -o Dir::Etc::SourceList=/dev/null
     -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
     -q)
-if [ ! -f "$dir/$orig" ]; then
+if [ ! -f "$dir/$orig" ] || [ "$(sha256sum "$dir/$orig" | cut -d' ' -f1)" != "$sha256" ]; then
     apt-get "${apt_options[@]}" update
-    (cd "$dir" && apt-get "${apt_options[@]}" source --download-only "freeglut=$version-1")
-fi
-
-dsc=$dir/freeglut_$version-1.dsc
-in_dsc=$(awk -v f="$orig" '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 }
-                           on && $3 == f { print $1 }' "$dsc")
-actual=$(sha256sum "$dir/$orig" | cut -d' ' -f1)
-if [ "$actual" != "$sha256" ] || [ "$in_dsc" != "$sha256" ]; then
-    echo "fetch_freeglut: $orig has SHA-256 $actual, its .dsc says '$in_dsc'," \
-        "expected $sha256" >&2
-    exit 1
+    # The tarball's address and SHA-256 as the index gives them, for the
+    # revision of freeglut the release has.
+    read -r uri in_index < <(apt-get "${apt_options[@]}" --print-uris source freeglut 2>/dev/null |
+        awk -v f="$orig" '$2 == f { gsub("\047", "", $1); sub("^SHA256:", "", $4); print $1, $4 }') || true
+    if [ "${in_index:-}" != "$sha256" ]; then
+        echo "fetch_freeglut: the archive's freeglut source has $orig with SHA-256" \
+            "'${in_index:-none}', expected $sha256" >&2
+        exit 1
+    fi
+    rm -f "$dir/$orig"
+    /usr/lib/apt/apt-helper "${apt_options[@]}" download-file "$uri" "$dir/$orig" "SHA256:$sha256"
 fi
 rm -rf "$dir/source"
 mkdir -p "$dir/source"

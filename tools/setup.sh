@@ -38,7 +38,7 @@ release_packages=("${play_packages[@]}" "${windows_packages[@]}" "${web_packages
 # three engines, Blink, Gecko and WebKit (webkit2gtk-driver brings
 # WebKitWebDriver, and MiniBrowser with it); diffoscope, which says how two
 # downloads differ
-test_packages=("${release_packages[@]}" clang libclang-rt-14-dev libgtest-dev libgmock-dev
+test_packages=("${release_packages[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
     lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope)
 
