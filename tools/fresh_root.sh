@@ -24,6 +24,7 @@ archive=${archive:-http://deb.debian.org/debian}
 security=${archive%/debian}/debian-security
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/trafvex-$release-XXXXXX")
+chmod 755 "$root" # apt fetches as its own user, _apt
 mounted=()
 cleanup() {
     local i
