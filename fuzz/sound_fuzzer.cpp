@@ -10,7 +10,8 @@
 // SDL_mixer's own post-mix and music-finished callbacks tell when a music is
 // heard and when it ends. An input is done once the mixer has decoded a few
 // buffers of it, or all it could, or the worker has let it go. SDL's disk
-// driver, writing into /dev/null with no delay, runs the mixer flat out.
+// driver, writing with no delay into a pipe that is emptied at once, runs the
+// mixer flat out.
 //
 // One case looks the same from outside whether the worker is still loading or
 // the mixer has dropped the music unheard (as it does with a file cut short):
@@ -179,8 +180,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             unheardCopy = ((*argv)[i] + prefixFlag.size()) + unheardCopy;
         }
     }
+    // What the disk driver writes goes down a pipe that a thread of the
+    // fuzzer's own empties: the driver takes only a regular file or a pipe
+    // (SDL 2.32 refuses /dev/null), and a file would fill the disk.
+    int sink[2];
+    if (pipe2(sink, O_CLOEXEC) != 0) {
+        fail("no pipe for the sound");
+    }
+    std::thread([drain = sink[0]] {
+        char bytes[65536];
+        while (read(drain, bytes, sizeof bytes) > 0) {
+        }
+    }).detach();
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIOFILE", ("/proc/self/fd/" + std::to_string(sink[1])).c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
 
     const char* tmp = std::getenv("TMPDIR");
