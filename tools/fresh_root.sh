@@ -56,8 +56,14 @@ inside() {
     chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         LANG=C.UTF-8 CI=true DEBIAN_FRONTEND=noninteractive bash -c 'cd /trafvex && exec "$@"' bash "$@"
 }
-# What a machine that cloned the project has: git.
-inside bash -c 'apt-get update -q && apt-get install -y -q --no-install-recommends git ca-certificates' >/dev/null
+# What a machine that cloned the project has: git, and the certificates
+# this machine's network is trusted by (its own authorities, if it has any).
+if [ -d /usr/local/share/ca-certificates ]; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+fi
+inside bash -c 'apt-get update -q && apt-get install -y -q --no-install-recommends git ca-certificates &&
+                update-ca-certificates' >/dev/null
 
 echo "== in $release: $*"
 status=0
