@@ -105,6 +105,12 @@ function start() {
   const starting = {
     canvas: null,
     audioContext,
+    // What the program writes to stderr goes to the console as an error,
+    // but for the toolchain's notices that its GL emulation is in use: the
+    // game draws through it by design, and a player's console stays clean.
+    printErr(text) {
+      if (!/^WARNING: using emscripten GL /.test(text)) console.error(text);
+    },
     onExit() {
       offer.classList.add('over');
       offerAgain('Play again', '');

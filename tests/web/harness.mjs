@@ -661,7 +661,7 @@ export class Page {
 
     async checkProblems(what) {
         const found = await this.problems();
-        check(found.length === 0, `no page error, console error or failed request ${what}`,
+        check(found.length === 0, `no page error, console error or warning, or failed request ${what}`,
               found.slice(0, 5).join('; '));
     }
 }

@@ -396,11 +396,14 @@ function recorders(config) {
     window.addEventListener('unhandledrejection', (event) => {
         T.problems.push(`unhandled rejection: ${event.reason && event.reason.message || event.reason}`);
     });
-    const consoleError = console.error;
-    console.error = function (...rest) {
-        T.problems.push(`console error: ${rest.map(String).join(' ')}`);
-        return consoleError.apply(this, rest);
-    };
+    // A warning too: the page writes nothing to a player's console.
+    for (const [kind, what] of [['error', 'console error'], ['warn', 'console warning']]) {
+        const write = console[kind];
+        console[kind] = function (...rest) {
+            T.problems.push(`${what}: ${rest.map(String).join(' ')}`);
+            return write.apply(this, rest);
+        };
+    }
 
     T.eventList = () => T.events.map(({event, ...rest}) => ({
         ...rest, button: event.button, key: event.key, prevented: event.defaultPrevented,
