@@ -5,6 +5,8 @@
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
+#include <cstdlib>
+
 void pumpEvents() {
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();
@@ -35,6 +37,19 @@ void openSceneWindow(const char* title) {
     char name[] = "test";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
+    // At exit, before the toolkit's own teardown (registered by glutInit, so
+    // run after this): what a test drew and never flushed goes out while the
+    // window is still there, and the context is let go. Otherwise the
+    // toolkit destroys the window under a current context, and Mesa 25's
+    // software renderer flushes it to the window gone: an X error
+    // (BadDrawable, from X_ShmPutImage) that ends the test program with
+    // status 1. (The game flushes what it draws before it ends.)
+    std::atexit([] {
+        if (Display* display = glXGetCurrentDisplay()) {
+            glFinish();
+            glXMakeCurrent(display, None, nullptr);
+        }
+    });
     glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(900, 400);
