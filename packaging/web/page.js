@@ -106,10 +106,11 @@ function start() {
     canvas: null,
     audioContext,
     // What the program writes to stderr goes to the console as an error,
-    // but for the toolchain's notices that its GL emulation is in use: the
-    // game draws through it by design, and a player's console stays clean.
+    // but for the toolchain's notices that its GL emulation is in use (the
+    // game draws through it by design) and the line of an abort (onAbort
+    // says it in the status line): a player's console stays clean.
     printErr(text) {
-      if (!/^WARNING: using emscripten GL /.test(text)) console.error(text);
+      if (!/^(WARNING: using emscripten GL |Aborted\()/.test(text)) console.error(text);
     },
     onExit() {
       offer.classList.add('over');
