@@ -37,11 +37,21 @@ export async function launchFirefox({firefox, headless = false, prefs = {}}) {
         if (answer.type === 'exception') throw new Error(answer.exceptionDetails.text);
         return JSON.parse(answer.result.value);
     };
+    const version = await browser.version();
+    // An older Firefox lacks a WebDriver BiDi command that puppeteer-core
+    // sends as it sizes a page: said once, plainly, for what it is.
+    const open = (url) => puppeteerPage(browser, url, quietEvaluate).catch((error) => {
+        const missing = /\(([\w.]+)\): unknown command/.exec(error.message);
+        if (!missing) throw error;
+        throw new Error(`${version} has no WebDriver BiDi command ${missing[1]}, which puppeteer-core sends to ` +
+                        'open a page: the tests need a Firefox that has it (153.9 has; on Debian 12 the ' +
+                        'security suite brings it)');
+    });
     return {
         name: 'firefox',
-        version: await browser.version(),
+        version,
         pid: browser.process().pid,
-        open: (url) => puppeteerPage(browser, url, quietEvaluate),
+        open,
         close: () => browser.close(),
     };
 }
