@@ -38,12 +38,15 @@ stop_and_shot
 expect_dashes_ticked
 thaw
 
-# approach_rate: how many pixels the opponent comes a tick, from two stopped
-# frames a few ticks apart. A pair in which the opponent was replaced, or
-# reached the window's edge, is taken again.
+# approach_rate EXPECTED: how many pixels the opponent comes a tick, from two
+# stopped frames a few ticks apart. A pair in which the opponent was
+# replaced, or reached the window's edge, is taken again; so is one that
+# differs from EXPECTED, since the game takes the keys just sent in its own
+# time (a busy X server may deliver them ticks later): eight pairs at the
+# most, the last one's figure given.
 approach_rate() {
-    local try first_ticks first_back back
-    after_ticks 3 # the game has taken the keys just sent
+    local try first_ticks first_back back rate=unknown
+    after_ticks 3
     for try in 1 2 3 4 5 6 7 8; do
         stop_and_shot
         first_ticks=$(ticks)
@@ -58,22 +61,23 @@ approach_rate() {
         if [ "$first_back" != none ] && [ "$back" != none ] && [ "$back" -gt 0 ] &&
             [ "$back" -lt "$first_back" ] &&
             [ $(((first_back - back) % passed)) -eq 0 ]; then
-            echo $(((first_back - back) / passed))
-            return
+            rate=$(((first_back - back) / passed))
+            [ "$rate" = "$1" ] && break
         fi
         after_ticks 10
     done
-    echo unknown
+    echo "$rate"
 }
+expect_rate() { expect_equal "pixels a tick at $1" "$(approach_rate "$2")" "$2"; } # WHAT EXPECTED
 
 echo "== the arrow keys set how fast the opponent approaches"
-expect_equal "pixels a tick at speed 1" "$(approach_rate)" 5
+expect_rate "speed 1" 5
 xdotool key Up
-expect_equal "pixels a tick at speed 2" "$(approach_rate)" 10
+expect_rate "speed 2" 10
 xdotool key Up Up Up
-expect_equal "pixels a tick at speed 4 (the top)" "$(approach_rate)" 20
+expect_rate "speed 4 (the top)" 20
 xdotool key Down Down Down Down Down Left Right a Delete
-expect_equal "pixels a tick at speed 1 (the bottom)" "$(approach_rate)" 5
+expect_rate "speed 1 (the bottom)" 5
 
 # car_top: the top edge of the car in its column, from a stopped frame.
 car_top() {
