@@ -165,14 +165,23 @@ export function testSite(given, cleanups, files = {}) {
     return site;
 }
 
+// A new release of the test's site (testSite): its page's script another,
+// as any file of a new build may be.
+export function nextRelease(given, cleanups) {
+    const script = fs.readFileSync(path.join(given.site, 'page.js'), 'utf8');
+    return testSite(given, cleanups, {'page.js': `${script}\n// the next release\n`});
+}
+
 // The test's site (testSite) served, with the native build's sounds under
 // /.test/linux/, and a fresh browser of the test's engine (--engine); both
 // closed by the cleanups. `files` are testSite's; `asBuilt`, the build's
 // site served as it is instead (no recorders: what a player downloads);
-// `browser`, what the engine's launch takes beside its programs.
-export async function start(given, cleanups, {files, asBuilt = false, browser: asked = {}} = {}) {
+// `host`, serve()'s options for the kind of host, and `more`, other folders
+// on its origin; `browser`, what the engine's launch takes beside its
+// programs.
+export async function start(given, cleanups, {files, asBuilt = false, host = {}, more = {}, browser: asked = {}} = {}) {
     const site = asBuilt ? given.site : testSite(given, cleanups, files);
-    const server = await serve(site, {more: {'/.test/linux/': given.sounds}});
+    const server = await serve(site, {...host, more: {'/.test/linux/': given.sounds, ...more}});
     cleanups.push(server.close);
     const browser = await launch(given.engine, {...given, ...asked});
     cleanups.push(browser.close);
@@ -180,11 +189,16 @@ export async function start(given, cleanups, {files, asBuilt = false, browser: a
     return {server, browser};
 }
 
-// A fresh page of the site in the browser.
-// `how` is the engine's open's (a touch screen, in Chromium).
-export async function openPage(browser, server, how = {}) {
-    return new Page(await browser.open(server.url, how), server);
+// A fresh page of the site in the browser: its index, or the page `at`
+// (a path under the server's root). The rest of `how` is the engine's
+// open's (a touch screen, in Chromium).
+export async function openPage(browser, server, {at = '', ...how} = {}) {
+    return new Page(await browser.open(server.url + at, how), server);
 }
+
+// What a first visit may send, from opening the page to the race, the
+// service worker's copy of the release included.
+export const mostToTheRace = 150 * 1024;
 
 // The game's sounds by the letter the tests write them in: M the music, C
 // the crash, G the game over.
@@ -430,9 +444,6 @@ export class Page {
         return this.driver.evaluate(`(${fn})(${JSON.stringify(arg === undefined ? null : arg)})`);
     }
 
-    // Waits until fn(window.__test, arg) is truthy in the page, looking every
-    // 20 ms (each look one evaluation, the game between two of its tasks);
-    // gives what it returned.
     // Once the page offers a game: its script has run and found what the
     // game needs, and the button says "Play".
     playOffered() {
@@ -442,6 +453,24 @@ export class Page {
         });
     }
 
+    // Once a game has ended and the page offers another: "Play again".
+    playAgainOffered() {
+        return this.until('the offer to play again', () => {
+            const play = document.getElementById('play');
+            return game === null && !play.hidden && play.textContent === 'Play again';
+        });
+    }
+
+    // Once the page's service worker has the release and is the one serving
+    // it.
+    kept() {
+        return this.until('the release kept by the service worker', () =>
+            navigator.serviceWorker.getRegistration().then((registration) => registration?.active?.state === 'activated'));
+    }
+
+    // Waits until fn(window.__test, arg) is truthy in the page, looking every
+    // 20 ms (each look one evaluation, the game between two of its tasks);
+    // gives what it returned.
     async until(what, fn, arg, timeout = guard) {
         const end = Date.now() + timeout;
         for (;;) {

@@ -14,9 +14,9 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {launch} from './engines/index.mjs';
-import {Failure, Page, can, check, equal, ok, options, run, testSite} from './harness.mjs';
-import {serve} from './server.mjs';
+import {
+    Failure, can, check, equal, mostToTheRace, nextRelease, ok, openPage, options, run, start, testSite,
+} from './harness.mjs';
 
 const given = options(['engine', 'host', 'site', 'sounds', 'cmake']);
 // serve()'s options for each kind of host.
@@ -25,13 +25,6 @@ const hosts = {
     'no-validators': {validators: false},
     'pretty-urls': {prettyUrls: true},
 };
-const most = 150 * 1024;
-
-// Once the page's worker has the release and is the one serving it.
-function kept(page) {
-    return page.until('the release kept by the service worker', () =>
-        navigator.serviceWorker.getRegistration().then((registration) => registration?.active?.state === 'activated'));
-}
 
 // The other app, served under /portal/: a page of its own, in which the
 // test makes a cache as that app would.
@@ -47,12 +40,9 @@ const cleanups = [];
 run(async () => {
     if (!(given.host in hosts)) throw new Error(`no such host: ${given.host} (${Object.keys(hosts).join(', ')})`);
     const more = {'/portal/': otherApp(cleanups), '/other/': testSite(given, cleanups)};
-    const server = await serve(testSite(given, cleanups), {more, ...hosts[given.host]});
-    cleanups.push(server.close);
-    const browser = await launch(given.engine, given);
-    cleanups.push(browser.close);
-    console.log(`== in ${browser.version}, on a host with ${given.host}`);
-    const open = async (where = '') => new Page(await browser.open(server.url + where), server);
+    const {server, browser} = await start(given, cleanups, {host: hosts[given.host], more});
+    console.log(`== on a host with ${given.host}`);
+    const open = (at) => openPage(browser, server, {at});
 
     // The origin's caches: of those there before the game's first visit,
     // the ones still there; and the rest, the game's.
@@ -80,7 +70,7 @@ run(async () => {
     };
 
     let page = await open('other/');
-    await kept(page);
+    await page.kept();
     await page.driver.close();
     page = await open('portal/');
     await page.evaluate(() => caches.open('another app').then((cache) => cache.put('its own', new Response('kept'))));
@@ -88,16 +78,13 @@ run(async () => {
     await page.driver.close();
     console.log(`== the others' caches: ${others.join(', ')}`);
 
-    const before = {sent: server.sent(), answers: server.answers.length};
+    const before = server.mark();
     ({page} = await visit('a first visit'));
-    await kept(page);
-    const sent = server.sent() - before.sent;
-    const byFile = {};
-    for (const {name, bytes} of server.answers.slice(before.answers)) byFile[name] = (byFile[name] || 0) + bytes;
-    const figures = `${given.host}: ${(sent / 1024).toFixed(1)} KiB sent, headers and all, from opening the page ` +
-        `to the race, the worker's copy included (at most ${most / 1024}): ` +
-        Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ');
-    if (can(given.engine, 'the HTTP cache')) check(sent <= most, figures);
+    await page.kept();
+    const {bytes, files} = server.sentSince(before);
+    const figures = `${given.host}: ${(bytes / 1024).toFixed(1)} KiB sent, headers and all, from opening the page ` +
+        `to the race, the worker's copy included (at most ${mostToTheRace / 1024}): ${files}`;
+    if (can(given.engine, 'the HTTP cache')) check(bytes <= mostToTheRace, figures);
     else console.log(`== ${figures}`);
     const first = await cachesNow(page);
     equal('the caches once the worker has the release: the others\', and one more',
@@ -108,8 +95,7 @@ run(async () => {
     ({page, controlled} = await visit('a second visit'));
     check(controlled, 'the second visit\'s page comes from the service worker');
 
-    const script = fs.readFileSync(path.join(given.site, 'page.js'), 'utf8');
-    server.serveFrom(testSite(given, cleanups, {'page.js': `${script}\n// the next release\n`}));
+    server.serveFrom(nextRelease(given, cleanups));
     console.log('== a new release served; the page reloaded, and the new release taken');
     await page.reload('the old release\'s page, reloaded');
     await page.until('the offer of the new release', () => !document.getElementById('update').hidden);

@@ -7,11 +7,10 @@
 // installed.
 //
 //   node install_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE [the engine's programs]
-import {can, check, equal, openPage, options, run, start} from './harness.mjs';
+import {can, check, equal, mostToTheRace, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake']);
 if (!can(given.engine, 'the browser\'s own audit')) process.exit(77);
-const most = 150 * 1024;
 
 const cleanups = [];
 run(async () => {
@@ -26,11 +25,9 @@ run(async () => {
     // pause is the first light; and the worker has the release.
     await page.until('the first light', () => game?.toolkit?.pauses > 0);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    const sent = server.sent();
-    const byFile = {};
-    for (const {name, bytes} of server.answers) byFile[name] = (byFile[name] || 0) + bytes;
-    check(sent <= most, `${(sent / 1024).toFixed(1)} KiB sent, headers and all, from opening the page to the race ` +
-          `(at most ${most / 1024}): ${Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ')}`);
+    const {bytes, files} = server.sentSince();
+    check(bytes <= mostToTheRace, `${(bytes / 1024).toFixed(1)} KiB sent, headers and all, from opening the page to ` +
+          `the race (at most ${mostToTheRace / 1024}): ${files}`);
 
     const manifest = await page.evaluate(async () => {
         const link = document.querySelector('link[rel="manifest"]');

@@ -11,7 +11,7 @@
 // the speed buttons too.
 //
 //   node layout_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE [the engine's programs]
-import {can, check, ok, openPage, options, Page, run, start} from './harness.mjs';
+import {can, check, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake']);
 
@@ -34,7 +34,7 @@ const screens = {
 const widths = [320, 340, 360, 375, 390, 412, 480, 568, 640, 768, 800, 844, 900, 915, 1000, 1024, 1280, 1440, 1920, 2560];
 
 // The page's layout as it stands in `view` (a window): how far it scrolls
-// either way, the canvas, each control shown, and the room below the words.
+// sideways, the canvas, each control shown, and the room below the words.
 function measure(view) {
     const document = view.document;
     const place = (element) => {
@@ -49,7 +49,6 @@ function measure(view) {
     return {
         screen: {width: view.innerWidth, height: view.innerHeight},
         sideways: root.scrollWidth - root.clientWidth,
-        downwards: root.scrollHeight - root.clientHeight,
         canvas: place(document.getElementById('window')),
         row: place(document.getElementById('game')),
         side: place(document.getElementById('side')),
@@ -106,7 +105,7 @@ const cleanups = [];
 run(async () => {
     const {server, browser} = await start(given, cleanups, {files: {'portal.html': frame},
                                                             browser: readersSize[given.engine] ?? {}});
-    const page = new Page(await browser.open(`${server.url}portal.html`), server);
+    const page = await openPage(browser, server, {at: 'portal.html'});
     if (given.engine === 'chromium') await page.driver.devtools('Page.setFontSizes', {fontSizes: {standard: textSize}});
     await page.until('the page in the frame offers Play', () => {
         const play = document.getElementById('frame').contentDocument?.getElementById('play');
@@ -143,6 +142,5 @@ run(async () => {
             report(`on ${what}, its touch screen`, await phone.driver.evaluate(`(${measure})(window)`));
         }
     }
-    ok('the page measured on every screen');
     await page.checkProblems('on every screen');
 }, cleanups);

@@ -11,17 +11,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    can, check, equal, laneToHold, lanes, ok, openPage, options, run, start, startsInLetters, testSite,
+    can, check, equal, laneToHold, lanes, ok, openPage, options, run, nextRelease, start, startsInLetters,
 } from './harness.mjs';
 
 const given = options(['engine', 'case', 'site', 'sounds', 'cmake', 'lanes', 'node']);
 if (given.case === 'two-tabs' && !can(given.engine, 'two tabs')) process.exit(77);
-
-// Once the page's worker has the release and is the one serving it.
-function kept(page) {
-    return page.until('the release kept by the service worker', () =>
-        navigator.serviceWorker.getRegistration().then((registration) => registration?.active?.state === 'activated'));
-}
 
 // What the page gets for each file of the list it is given, through its
 // worker: the SHA-256 of each, with the caches that are left.
@@ -47,7 +41,7 @@ run(async () => {
     const {server, browser} = await start(given, cleanups);
     let page = await openPage(browser, server);
     await page.playOffered();
-    await kept(page);
+    await page.kept();
     ok('after one visit the service worker keeps the release');
 
     if (given.case === 'offline') {
@@ -59,8 +53,7 @@ run(async () => {
               'the page comes from the service worker');
         const hold = laneToHold(lanes(given.lanes, given.node));
         await page.startAShortGame(hold);
-        await page.until('the offer to play again', () => game === null &&
-            !document.getElementById('play').hidden && document.getElementById('play').textContent === 'Play again');
+        await page.playAgainOffered();
         await page.up(hold.button);
         ok('a whole game played, and the page offers "Play again"');
         equal('the sounds in order (Music, Crash, Game over)', startsInLetters(await page.sounds()), 'MCMCMG');
@@ -72,11 +65,9 @@ run(async () => {
     const other = given.case === 'two-tabs' ? await openPage(browser, server) : null;
     if (other) await other.playOffered();
 
-    // A new release on the server: its page's script another, as any file
-    // of a new build may be.
+    // A new release on the server.
     const old = releaseOf(server.site);
-    const script = fs.readFileSync(path.join(given.site, 'page.js'), 'utf8');
-    const next = testSite(given, cleanups, {'page.js': `${script}\n// the next release\n`});
+    const next = nextRelease(given, cleanups);
     const fresh = releaseOf(next);
     server.serveFrom(next);
     console.log('== a new release served; the page of the old one reloaded');

@@ -7,8 +7,8 @@
 //   no-web-audio the browser has no Web Audio: said once, and the game plays
 //                silently.
 // Whatever the line says, it says while it shows, so that a screen reader
-// hears it. Each case in the engines that can be made to lack what it needs (`lacking`
-// below); the test says so by name where one cannot.
+// hears it. Each case in the engines that can be made to lack what it needs
+// (`lacking` below); the test says so by name where one cannot.
 //
 //   node page_says_test.mjs --case=CASE --engine=ENGINE --site=DIR --sounds=DIR
 //                           [the engine's programs]

@@ -50,10 +50,7 @@ run(async () => {
     } catch (error) {
         if (!(error instanceof GameEnded)) throw error;
     }
-    await page.until('the offer to play again', () => {
-        const play = document.getElementById('play');
-        return game === null && !document.getElementById('play').hidden && play.textContent === 'Play again';
-    });
+    await page.playAgainOffered();
     ok('after the game, the page offers "Play again"');
     await page.up(hold.button);
 

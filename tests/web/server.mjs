@@ -33,21 +33,22 @@ const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)
 //   prettyUrls: true for a host that answers a folder's index.html with a
 //       308 to the folder itself (.../index.html to .../), as the common
 //       free static hosts do.
-// `problems` lists each request answered with an error status; `answers`
-// each answer ({name, status, bytes}: the body's bytes as sent); `sent()`
-// the bytes sent so far, headers and all; `serveFrom(folder)` serves
-// another folder from then on, as a host does once a new release is up.
+// `problems` lists each request answered with an error status; `mark()`
+// is a moment to count from, and `sentSince(mark)` what was sent after it
+// (with no mark, since the start): `bytes`, headers and all, and `files`,
+// in words, each file's bodies as sent ('index.html 1234, …');
+// `serveFrom(folder)` serves another folder from then on, as a host does
+// once a new release is up.
 export async function serve(folder, {more = {}, validators = true, prettyUrls = false} = {}) {
     const problems = [];
     const answers = [];
     let site = path.resolve(folder);
-    const answer = (request, response, bytes, type) => {
+    const answer = (request, response, name, bytes, type) => {
         const encoding = compressed.test(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? 'gzip' : null;
-        const tag = `"${crypto.createHash('sha1').update(bytes).digest('hex')}${encoding ? '-gz' : ''}"`;
         const headers = {'Content-Type': type, Vary: 'Accept-Encoding'};
-        if (validators) Object.assign(headers, {'Cache-Control': 'no-cache', ETag: tag});
-        const name = new URL(request.url, 'http://localhost').pathname;
-        if (validators && request.headers['if-none-match'] === tag) {
+        const tag = validators && `"${crypto.createHash('sha1').update(bytes).digest('hex')}${encoding ? '-gz' : ''}"`;
+        if (tag) Object.assign(headers, {'Cache-Control': 'no-cache', ETag: tag});
+        if (tag && request.headers['if-none-match'] === tag) {
             answers.push({name, status: 304, bytes: 0});
             response.writeHead(304, headers);
             response.end();
@@ -79,11 +80,12 @@ export async function serve(folder, {more = {}, validators = true, prettyUrls = 
                 response.writeHead(404);
                 response.end();
             } else {
-                answer(request, response, bytes, type);
+                answer(request, response, url.pathname, bytes, type);
             }
         });
     });
     let sentBefore = 0; // by connections now closed
+    const sent = () => [...open].reduce((sum, socket) => sum + socket.bytesWritten, sentBefore);
     const open = new Set();
     server.on('connection', (socket) => {
         open.add(socket);
@@ -96,8 +98,13 @@ export async function serve(folder, {more = {}, validators = true, prettyUrls = 
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
         problems,
-        answers,
-        sent: () => [...open].reduce((sum, socket) => sum + socket.bytesWritten, sentBefore),
+        mark: () => ({sent: sent(), answers: answers.length}),
+        sentSince: ({sent: from = 0, answers: first = 0} = {}) => {
+            const byFile = {};
+            for (const {name, bytes} of answers.slice(first)) byFile[name] = (byFile[name] || 0) + bytes;
+            return {bytes: sent() - from,
+                    files: Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ')};
+        },
         get site() { return site; },
         serveFrom: (other) => { site = path.resolve(other); },
         close: () => new Promise((resolve) => {

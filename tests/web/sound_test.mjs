@@ -71,11 +71,7 @@ run(async () => {
     const race = await page.armedPicture(raceAt, 'the race at tick 10');
     if (!bad) await compareMadeSounds(page);
 
-    await page.until('the offer to play again', () => {
-        const play = document.getElementById('play');
-        return game === null && !document.getElementById('play').hidden &&
-               play.textContent === 'Play again';
-    });
+    await page.playAgainOffered();
     ok('the game ended, and the page offers "Play again"');
     await page.up(hold.button);
 
