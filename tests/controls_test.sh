@@ -32,39 +32,33 @@ expect_dashes_ticked() {
 }
 shot
 expect_dashes_ticked
-thaw
-after_ticks 50
-stop_and_shot
+run_ticks 50 || finish
+shot
 expect_dashes_ticked
-thaw
 
 # approach_rate EXPECTED: how many pixels the opponent comes a tick, from two
-# stopped frames a few ticks apart. A pair in which the opponent was
-# replaced, or reached the window's edge, is taken again; so is one that
+# frames of the game stopped 3 ticks apart (run_ticks), so that it runs just
+# the ticks measured, however busy the machine. A pair in which the opponent
+# was replaced, or reached the window's edge, is taken again; so is one that
 # differs from EXPECTED, since the game takes the keys just sent in its own
 # time (a busy X server may deliver them ticks later): eight pairs at the
-# most, the last one's figure given.
+# most, the last one's figure given. The game stays stopped after it.
 approach_rate() {
-    local try first_ticks first_back back rate=unknown
-    after_ticks 3
+    local try first_back back rate=unknown
+    run_ticks 3 >&2 || { echo "$rate" && return; }
     for try in 1 2 3 4 5 6 7 8; do
-        stop_and_shot
-        first_ticks=$(ticks)
+        shot
         first_back=$(opponent_back)
-        thaw
-        after_ticks 3
-        stop_and_shot
+        run_ticks 3 >&2 || break
+        shot
         back=$(opponent_back)
-        local passed=$(($(ticks) - first_ticks))
-        thaw
         # A back at 0 may be cut off by the window's edge.
         if [ "$first_back" != none ] && [ "$back" != none ] && [ "$back" -gt 0 ] &&
-            [ "$back" -lt "$first_back" ] &&
-            [ $(((first_back - back) % passed)) -eq 0 ]; then
-            rate=$(((first_back - back) / passed))
+            [ "$back" -lt "$first_back" ] && [ $(((first_back - back) % 3)) -eq 0 ]; then
+            rate=$(((first_back - back) / 3))
             [ "$rate" = "$1" ] && break
         fi
-        after_ticks 10
+        run_ticks 10 >&2 || break
     done
     echo "$rate"
 }
@@ -78,6 +72,7 @@ xdotool key Up Up Up
 expect_rate "speed 4 (the top)" 20
 xdotool key Down Down Down Down Down Left Right a Delete
 expect_rate "speed 1 (the bottom)" 5
+thaw
 
 # car_top: the top edge of the car in its column, from a stopped frame.
 car_top() {

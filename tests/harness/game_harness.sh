@@ -177,15 +177,30 @@ wait_ticks() {
 # after_ticks N: waits until the game has run N ticks more than now.
 after_ticks() { wait_ticks $(($(ticks) + $1)); }
 
+# run_to_tick T: lets the game go on (stopped, or not) until it has run T
+# ticks, and waits until it has stopped itself there, before its next tick,
+# that tick's frame on screen (see tick_probe.cpp); fails if it ends first.
+# run_ticks N: the same, N ticks on from a stopped game's count. However
+# late this script looks, the game runs just those ticks.
+run_to_tick() {
+    echo "$1" >"$stop_file"
+    kill -USR2 "$pid" 2>/dev/null && thaw
+    next_stop || { fail "the game ended before its tick $1"; return 1; }
+}
+run_ticks() { run_to_tick $(($(ticks) + $1)); }
+
 # game_env NAME: the game's environment for a launch named NAME, in
 # $game_environment: its sound going to $scratch/NAME.raw through SDL's disk
 # driver and what its mixer was told logged in $scratch/NAME.sounds, its ticks
-# counted in $scratch/NAME.ticks (which ticks reads from now on).
+# counted in $scratch/NAME.ticks (which ticks reads from now on), the tick it
+# is to stop at asked for in $scratch/NAME.stop (run_to_tick).
 game_env() {
     ticks_file=$scratch/$1.ticks
-    rm -f "$ticks_file" "$scratch/$1.sounds"
+    stop_file=$scratch/$1.stop
+    rm -f "$ticks_file" "$stop_file" "$scratch/$1.sounds"
     game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
         TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
+        TRAFVEX_STOP_FILE="$stop_file"
         LD_PRELOAD="$tick_probe:$sound_probe"
         ${stop_at_pauses:+TRAFVEX_STOP_AT_PAUSES=1 TRAFVEX_STOP_BEFORE_FIRST_TICK=1})
 }

@@ -31,6 +31,12 @@
 //       what it drew is on the X server; SIGCONT lets it go on, and the pause
 //       then lasts its whole time. A test sees every such screen, whole, however
 //       late it looks.
+//   TRAFVEX_STOP_FILE=PATH   at each SIGUSR2 the program reads a tick count
+//       from PATH, and once it has run that many ticks it stops itself
+//       (SIGSTOP) just before its next one, what it drew on the X server (at
+//       its next tick, if it has run that many already); SIGCONT lets it go
+//       on. A test so moves a stopped game on by just the ticks it asks for,
+//       however late it looks.
 #include <GL/freeglut.h>
 
 #include <cerrno>
@@ -138,8 +144,29 @@ class Gaps {
 volatile std::sig_atomic_t Gaps::markWanted_ = 0;
 
 const bool stopBeforeFirstTick = std::getenv("TRAFVEX_STOP_BEFORE_FIRST_TICK") != nullptr;
-void (*firstTick)(int) = nullptr;
 int flushes = 0;
+
+// The tick asked for through TRAFVEX_STOP_FILE, -1 while none is; read at
+// the first tick armed after each SIGUSR2.
+const char* const stopFile = std::getenv("TRAFVEX_STOP_FILE");
+volatile std::sig_atomic_t stopAsked = 0;
+const bool stopSignal =
+    stopFile != nullptr && std::signal(SIGUSR2, [](int) { stopAsked = 1; }) != SIG_ERR;
+long stopAt = -1;
+
+void readStopAt() {
+    stopAsked = 0;
+    stopAt = -1;
+    if (std::FILE* in = std::fopen(stopFile, "r")) {
+        if (std::fscanf(in, "%ld", &stopAt) != 1) {
+            stopAt = -1;
+        }
+        std::fclose(in);
+    }
+}
+
+// The tick held back while the program stands stopped before it.
+void (*heldTick)(int) = nullptr;
 
 // Everything drawn, sent and handled by the X server before the stop.
 void finishDrawing() {
@@ -159,12 +186,16 @@ void finishDrawing() {
 }
 
 void stopThenTick(int value) {
+    finishDrawing();
+    raise(SIGSTOP);
+    heldTick(value);
+}
+
+void stopThenFirstTick(int value) {
     if (flushes < 5) {
         std::fprintf(stderr, "tick_probe: the first tick came after %d flushes\n", flushes);
     }
-    finishDrawing();
-    raise(SIGSTOP);
-    firstTick(value);
+    stopThenTick(value);
 }
 
 const bool stopAtPauses = std::getenv("TRAFVEX_STOP_AT_PAUSES") != nullptr;
@@ -203,8 +234,15 @@ extern "C" void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), 
     if (Gaps* gaps = Gaps::wanted()) {
         gaps->tick(armed);
     }
+    if (stopSignal && stopAsked) {
+        readStopAt();
+    }
     if (stopBeforeFirstTick && armed == 0) {
-        firstTick = callback;
+        heldTick = callback;
+        callback = stopThenFirstTick;
+    } else if (stopAt >= 0 && armed >= stopAt) {
+        stopAt = -1;
+        heldTick = callback;
         callback = stopThenTick;
     }
     ++armed;
