@@ -14,6 +14,7 @@
 # the test tools, the install prefix and the installed paths.
 set -u
 . "$1"
+. "$(dirname "$0")/make_package.sh"
 
 skip() {
     echo "SKIP: $*"
@@ -96,20 +97,7 @@ dpkg_locked() {
     return 1
 }
 
-echo "== making the package"
-if ! timeout 120 "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
-    >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log"
-    echo "FAIL: cpack did not make the package"
-    exit 1
-fi
-debs=("$scratch"/out/trafvex_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-    echo "FAIL: expected one trafvex_*.deb, found: ${debs[*]}"
-    exit 1
-fi
-deb=${debs[0]}
-pass "made $(basename "$deb")"
+make_package "$scratch/out"
 expect_field() { # field value
     local seen
     seen=$(dpkg-deb -f "$deb" "$1")
@@ -118,6 +106,7 @@ expect_field() { # field value
 expect_field Package trafvex
 expect_field Section games
 expect_field Maintainer "$maintainer"
+expect_field Homepage "$homepage"
 # Every tag lintian gives is printed; an error or a warning fails the test.
 if ! command -v lintian >/dev/null; then
     fail "lintian is not installed (tools/setup.sh test installs it)"

@@ -17,45 +17,20 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot)" >&2; exit 2; }
 command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (apt install debootstrap)" >&2; exit 2; }
 
-# The archive this machine's apt uses: the first Debian URI in its sources.
-archive=$(grep -hoE '(URIs:|^deb) +https?://[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/*.sources \
-              /etc/apt/sources.list.d/*.list 2>/dev/null | grep -v security | awk '{print $2}' | head -n 1 || true)
-archive=${archive:-http://deb.debian.org/debian}
-security=${archive%/debian}/debian-security
-
+. "$here/tools/debian_root.sh"
 root=$(mktemp -d "${TMPDIR:-/tmp}/trafvex-$release-XXXXXX")
-chmod 755 "$root" # apt fetches as its own user, _apt
-mounted=()
 cleanup() {
-    local i
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[$i]}" 2>/dev/null || true; done
+    unmount_root
     [ -n "${KEEP:-}" ] && { echo "$0: the root is kept in $root"; return; }
-    rm -rf --one-file-system "$root"
+    remove_root "$root"
 }
 trap cleanup EXIT
 
-echo "== a fresh root of $release from $archive, in $root"
-debootstrap --variant=minbase "$release" "$root" "$archive" >"$root.debootstrap.log" 2>&1 ||
-    { tail -n 20 "$root.debootstrap.log" >&2; exit 1; }
-rm -f "$root.debootstrap.log"
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $archive $release main
-deb $archive $release-updates main
-deb $security $release-security main
-EOF
-cp /etc/resolv.conf "$root/etc/resolv.conf"
+make_root "$release" "$root"
 git clone -q "$here" "$root/trafvex"
+mount_root "$root"
 
-for place in proc sys dev dev/pts; do
-    mount --bind "/$place" "$root/$place"
-    mounted+=("$root/$place")
-done
-mount -t tmpfs tmpfs "$root/dev/shm" && mounted+=("$root/dev/shm")
-
-inside() {
-    chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        LANG=C.UTF-8 CI=true DEBIAN_FRONTEND=noninteractive bash -c 'cd /trafvex && exec "$@"' bash "$@"
-}
+inside() { in_root "$root" CI=true bash -c 'cd /trafvex && exec "$@"' bash "$@"; }
 # What a machine that cloned the project has: git, and the certificates
 # this machine's network is trusted by (its own authorities, if it has any).
 if [ -d /usr/local/share/ca-certificates ]; then

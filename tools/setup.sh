@@ -37,10 +37,10 @@ release_packages=("${play_packages[@]}" "${windows_packages[@]}" "${web_packages
 # and watch the game; the Debian package's checks; Wine; the browser tests'
 # three engines, Blink, Gecko and WebKit (webkit2gtk-driver brings
 # WebKitWebDriver, and MiniBrowser with it); diffoscope, which says how two
-# downloads differ
+# downloads differ; debootstrap, for the package test on a fresh root
 test_packages=("${release_packages[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
-    lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope)
+    lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope debootstrap)
 
 install_missing() {
     local missing=() package
@@ -135,6 +135,9 @@ test)
     # Beside the sanitizer suite, which leaves most of the machine free:
     # arbitrary bytes as a sound file for about two minutes, on one core.
     beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
+    # And the package installed and played on a fresh root of Debian 13, which
+    # mostly waits for the archive.
+    beside build/fresh-root.log ctest --preset fresh-root
     ctest --preset sanitize -j "$test_jobs"
     beside_done
     # Then the tests that wait for their games, all at once: the three

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The Debian package on Debian 13, the stable release, wherever it was made:
+# installed with apt, by its dependencies alone, on a fresh minimal root of
+# Debian 13 (tools/debian_root.sh), and a whole game played there, the game
+# test's (tests/game_test.sh), by the installed binary on this test's X
+# server. The tools that drive and watch it run outside the root; the folders
+# they share with the game are bound into it at the same paths. Needs root,
+# debootstrap and the Debian archive; anywhere else it skips (status 77).
+#
+#   package_debian13_test.sh PATHS.sh GAME_TEST TOOLS MAKE_SOUNDS
+#                                   (with DISPLAY set, e.g. by tools/with-xvfb.sh)
+#
+# PATHS.sh is written by packaging/CMakeLists.txt (as for package_test.sh).
+set -u
+. "$1"
+game_test=$2
+tools=$3
+make_sounds=$4
+release=trixie
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root"
+command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
+
+. "$(dirname "$0")/make_package.sh"
+. "$(dirname "$0")/../tools/debian_root.sh"
+work=$(mktemp -d)
+root=$work/root
+mkdir "$root"
+cleanup() {
+    unmount_root
+    remove_root "$root" && rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+make_package "$work/out"
+
+make_root "$release" "$root" || { echo "FAIL: debootstrap could not make the root"; exit 1; }
+mount_root "$root" || { echo "FAIL: the root's /proc, /sys and /dev could not be mounted"; exit 1; }
+cp "$deb" "$root/root/"
+deb=${deb##*/}
+echo "== installing $deb with apt"
+if ! in_root "$root" sh -c "cd /root && apt-get update -q &&
+    apt-get install -y -q --no-install-recommends ./$deb" \
+    >"$work/apt.log" 2>&1 </dev/null; then
+    tail -n 30 "$work/apt.log"
+    echo "FAIL: apt could not install $deb on a fresh root of $release"
+    exit 1
+fi
+if [ "$(in_root "$root" dpkg-query -W -f='${db:Status-Status}' trafvex)" = installed ]; then
+    echo "ok: $deb is installed on $release"
+else
+    echo "FAIL: dpkg does not have trafvex installed after apt's install"
+    exit 1
+fi
+
+# The game test's own files (its scratch, under TMPDIR) and the probes it
+# preloads into the game are the same paths in the root; the X server is
+# reached at its abstract socket, which a root shares with the machine.
+mkdir "$work/tmp"
+bind_in_root "$root" "$work/tmp"
+bind_in_root "$root" "$tools"
+# The game test's GAME: the installed binary, run in the root from the
+# folder it is started in, the same process all the way.
+in_release=$work/in_$release
+cat >"$in_release" <<EOF
+#!/bin/sh
+exec chroot '$root' /bin/sh -c 'cd "\$0" && exec "\$@"' "\$PWD" '$binary' "\$@"
+EOF
+chmod +x "$in_release"
+echo "== a whole game of the installed binary on $release"
+TMPDIR=$work/tmp "$game_test" "$in_release" "$tools" "$make_sounds"
