@@ -101,7 +101,10 @@ function start() {
   } catch (e) {
     audioContext = null; // the game plays silently
   }
-  if (audioContext !== null && audioContext.state === 'suspended') audioContext.resume();
+  // Locked, a context is 'suspended', or in WebKit 'interrupted'.
+  if (audioContext !== null && audioContext.state !== 'running' && audioContext.state !== 'closed') {
+    audioContext.resume();
+  }
   const starting = {
     canvas: null,
     audioContext,

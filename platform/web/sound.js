@@ -42,8 +42,9 @@ mergeInto(LibraryManager.library, {
                     // not there after all: decoded, if ever, when asked for
                 }
             });
+            // Locked, a context is 'suspended', or in WebKit 'interrupted'.
             var unlock = function() {
-                if (S.context.state === 'suspended') S.context.resume();
+                if (S.context.state !== 'running' && S.context.state !== 'closed') S.context.resume();
             };
             var gestures = ['pointerdown', 'keydown', 'touchend'];
             gestures.forEach(function(type) { window.addEventListener(type, unlock, true); });
