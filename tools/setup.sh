@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets Trafvex up on a Debian 12 machine: installs the Debian packages that are
+# Sets Trafvex up on a Debian 12 or 13 machine: installs the Debian packages that are
 # missing (with sudo when not root), builds, then plays or tests.
 #
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
