@@ -1,7 +1,8 @@
 # The one place that picks the platform back-end: a folder of platform/ whose
 # platform.cmake gives the toolkit (GLUT::GLUT, OpenGL::GL, OpenGL::GLU) and the
 # platform layer (platform_sound, platform_sleep, platform_itoa,
-# platform_start_minimised), as platform/PORTING.md lists them. Included by the
+# platform_start_minimised, platform_window_identity), as platform/PORTING.md
+# lists them. Included by the
 # top-level CMakeLists.txt, in its scope, so the targets are seen everywhere.
 #
 # A back-end's platform.cmake also says what its build holds beside the game,

@@ -11,7 +11,7 @@
 // fails, each reported by its colours and where it lies, and the pictures are
 // kept.
 //
-//   node frames_test.mjs --site=DIR --sounds=DIR --font=FG_FONT_DATA.C
+//   node frames_test.mjs --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
 //        --engine=ENGINE [its programs] --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';

@@ -106,6 +106,7 @@ const limits = {
     chromium: {
         'Escape leaving full screen': 'headless Chromium leaves full screen on Escape in its ' +
             'window\'s own handling, which the DevTools protocol\'s keys do not reach',
+        'no-web-audio': 'Chromium has no switch or setting that takes Web Audio away',
     },
     firefox: {'a touch screen': touchScreen, 'the browser\'s own audit': chromiumsOwn},
     webkit: {

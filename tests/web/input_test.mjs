@@ -13,7 +13,7 @@
 // speed at its least and start each stretch as a new opponent enters the
 // road, 146 ticks before it can reach the car, so no crash comes between.
 //
-//   node input_test.mjs --engine=ENGINE --site=DIR --sounds=DIR
+//   node input_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE
 //                       --font=FG_FONT_DATA.C [the engine's programs]
 import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
 

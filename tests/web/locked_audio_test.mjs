@@ -7,7 +7,7 @@
 // was started then is heard (held, the game starts nothing else, however
 // long the key takes to come).
 //
-//   node locked_audio_test.mjs --engine=ENGINE --site=DIR --sounds=DIR
+//   node locked_audio_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE
 //                              --font=FG_FONT_DATA.C [the engine's programs]
 import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
 

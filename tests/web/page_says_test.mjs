@@ -11,12 +11,13 @@
 // (`lacking` below); the test says so by name where one cannot.
 //
 //   node page_says_test.mjs --case=CASE --engine=ENGINE --site=DIR --sounds=DIR
-//                           [the engine's programs]
-import {check, equal, ok, openPage, options, run, start} from './harness.mjs';
+//                           --cmake=CMAKE [the engine's programs]
+import {can, check, equal, ok, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['case', 'engine', 'site', 'sounds', 'cmake']);
 
-// How each engine is made to lack what the case takes away; none: it keeps it.
+// How each engine is made to lack what the case takes away (an engine that
+// cannot be is among the harness's limits).
 const lacking = {
     'no-webgl': {
         chromium: {extraArguments: ['--disable-webgl2']},
@@ -83,12 +84,9 @@ const cases = {
 
 const cleanups = [];
 run(async () => {
-    const how = lacking[given.case]?.[given.engine];
     if (!cases[given.case]) throw new Error(`no such case: ${given.case}`);
-    if (how === undefined) {
-        console.log(`not in ${given.engine}: ${given.case}: it cannot be made to lack that`);
-        process.exit(77);
-    }
+    if (!can(given.engine, given.case)) process.exit(77);
+    const how = lacking[given.case][given.engine];
     const {server, browser} = await start(given, cleanups, {browser: how});
     const page = await openPage(browser, server);
     await cases[given.case](page);

@@ -11,7 +11,7 @@
 // pictured by the page as it begins, and the race is looked at in the page
 // while the game runs, so however slow this test is, it misses nothing.
 //
-//   node screens_test.mjs --engine=ENGINE --site=DIR --sounds=DIR
+//   node screens_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE
 //                         --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS --node=NODE
 //                         [the engine's programs]
 import {
