@@ -9,7 +9,7 @@
 //   BM_CallSpaced/<kind>  one call every 2 ms, as frames would make them, each
 //                         timed on its own; counters p50_us, p99_us, max_us
 #include "platform/sound.h"
-#include "tools/wav_writer.h"
+#include "sounds/wav_writer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -112,7 +112,7 @@ function threads(pids, kindOf) {
     return ticks;
 }
 
-// The X server that tools/with-xvfb.sh started beside this script, if found.
+// The X server that tests/harness/with-xvfb.sh started beside this script, if found.
 function xServer() {
     for (const name of fs.readdirSync('/proc')) {
         if (/^\d+$/.test(name) && comm(name) === 'Xvfb' && stat(name)?.[0] === process.ppid) {

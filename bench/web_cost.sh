@@ -37,7 +37,7 @@ if [ $# -lt 2 ]; then
     exit 2
 fi
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tools/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/harness/with-xvfb.sh" "$0" "$@"
 fi
 native=$(cd "$1" && pwd)
 web=$(cd "$2" && pwd)

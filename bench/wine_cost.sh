@@ -19,7 +19,7 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tools/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/harness/with-xvfb.sh" "$0" "$@"
 fi
 native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
@@ -27,7 +27,7 @@ rounds=${3:-3}
 screen_tool=$windows/host_tools/screen_tool
 scratch=$(mktemp -d)
 prefix=$scratch/prefix
-. "$here/../tests/windows/wine_env.sh"
+. "$here/../tests/harness/wine_env.sh"
 server=
 cleanup() {
     [ -n "$server" ] && "$wineserver" -k >/dev/null 2>&1

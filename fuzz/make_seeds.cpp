@@ -5,7 +5,7 @@
 // mixer plays what is left rather than dropping a file cut short.
 //
 //   make_seeds DIR [SOUND...]
-#include "tools/wav_writer.h"
+#include "sounds/wav_writer.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,15 +7,14 @@
 # they share with the game are bound into it at the same paths. Needs root,
 # debootstrap and the Debian archive; anywhere else it skips (status 77).
 #
-#   package_debian13_test.sh PATHS.sh GAME_TEST TOOLS MAKE_SOUNDS
-#                                   (with DISPLAY set, e.g. by tools/with-xvfb.sh)
+#   package_debian13_test.sh PATHS.sh GAME_TEST TOOLS
+#                                   (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt (as for package_test.sh).
 set -u
 . "$1"
 game_test=$2
 tools=$3
-make_sounds=$4
 release=trixie
 
 skip() {
@@ -73,4 +72,4 @@ exec chroot '$root' /bin/sh -c 'cd "\$0" && exec "\$@"' "\$PWD" '$binary' "\$@"
 EOF
 chmod +x "$in_release"
 echo "== a whole game of the installed binary on $release"
-TMPDIR=$work/tmp "$game_test" "$in_release" "$tools" "$make_sounds"
+TMPDIR=$work/tmp "$game_test" "$in_release" "$tools"

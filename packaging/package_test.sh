@@ -8,7 +8,7 @@
 # not installed: anywhere else it skips (status 77) rather than touch what is
 # there.
 #
-#   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tools/with-xvfb.sh)
+#   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt: the build folder, cpack,
 # the test tools, the install prefix and the installed paths.

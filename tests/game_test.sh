@@ -12,9 +12,8 @@
 # of the game's sounds. Started with -gldebug, so that the toolkit reports any
 # OpenGL error.
 #
-#   game_test.sh GAME TOOLS MAKE_SOUNDS     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   game_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
-make_sounds=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 

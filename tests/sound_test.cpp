@@ -4,10 +4,10 @@
 // opens one device, so each test runs in a process of its own, with the driver
 // set by ctest (see sound_tests.cmake).
 #include "platform/sound.h"
+#include "sounds/wav_writer.h"
 #include "tests/tools/cpu_wait.h"
 #include "tests/tools/sound_child.h"
 #include "tests/tools/sound_listen.h"
-#include "tools/wav_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ std::string tonePath(const Scratch& scratch, const ToneFile& tone) {
 // Writes the tones with the game's own sound tool.
 bool makeTones(const Scratch& scratch, const std::vector<ToneFile>& tones) {
     for (const ToneFile& tone : tones) {
-        if (!child::run({MAKE_SOUNDS, "--tone", std::to_string(tone.hz),
+        if (!child::run({TEST_SOUNDS, "--tone", std::to_string(tone.hz),
                          std::to_string(tone.seconds), tonePath(scratch, tone)})) {
             return false;
         }

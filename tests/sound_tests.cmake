@@ -8,10 +8,10 @@ target_link_libraries(sound_exit_helper PRIVATE platform_sound sound_listen)
 add_executable(sound_test sound_test.cpp tools/sound_child.cpp)
 target_link_libraries(sound_test PRIVATE platform_sound sound_listen wav_writer GTest::gtest_main)
 target_compile_definitions(
-    sound_test PRIVATE MAKE_SOUNDS="$<TARGET_FILE:make_sounds>"
+    sound_test PRIVATE TEST_SOUNDS="$<TARGET_FILE:test_sounds>"
                        SOUND_EXIT_HELPER="$<TARGET_FILE:sound_exit_helper>"
                        GAME_SONG="${PROJECT_BINARY_DIR}/song2.wav")
-add_dependencies(sound_test make_sounds sound_exit_helper sounds)
+add_dependencies(sound_test test_sounds sound_exit_helper sounds)
 
 # sound_entry(NAME FILTER [VARIABLE=value...]): one ctest entry, running the
 # tests FILTER selects with the environment given.

@@ -9,7 +9,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${SCREENSHOTS_DISPLAY_READY:-}" ]; then
-    SCREENSHOTS_DISPLAY_READY=1 exec "$top/tools/with-xvfb.sh" "$0" "$@"
+    SCREENSHOTS_DISPLAY_READY=1 exec "$top/tests/harness/with-xvfb.sh" "$0" "$@"
 fi
 build=$(cd "${1:-$top/build/test}" && pwd)
 screen_tool=$build/tests/tools/screen_tool

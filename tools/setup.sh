@@ -125,7 +125,7 @@ test)
     build_beside web-test
     beside_done
     # Every test has its row in tests/README.md.
-    tools/check_test_index.sh build/sanitize build/test build/windows-test build/web-test
+    tests/harness/check_test_index.sh build/sanitize build/test build/windows-test build/web-test
     # The tests of the real binary mostly wait for the game's pauses, and take
     # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
     # for 243 s of CPU on 2 cores beside two busy loops), so two run at once

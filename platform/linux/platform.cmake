@@ -15,7 +15,7 @@ target_link_libraries(platform_sound PRIVATE PkgConfig::SDL2_MIXER Threads::Thre
 
 platform_library(platform_sleep ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
 
-platform_library(platform_itoa ${CMAKE_CURRENT_LIST_DIR}/itoa.cpp)
+platform_library(platform_itoa ${PROJECT_SOURCE_DIR}/platform/itoa.cpp) # plain C++, shared
 
 platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 target_link_libraries(platform_start_minimised PRIVATE platform_sleep GLUT::GLUT)

@@ -43,10 +43,10 @@ target_link_options(web_gl INTERFACE -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION
 add_library(OpenGL::GL ALIAS web_gl)
 add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
 
-# With the game's synthesiser (tools/game_sounds.h), which makes the sounds as
-# the program starts.
-platform_library(platform_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
-                 ${PROJECT_SOURCE_DIR}/tools/game_sounds.cpp ${PROJECT_SOURCE_DIR}/tools/wav_writer.cpp)
+# With the game's synthesiser (sounds/game_sounds.h), which makes the sounds
+# as the program starts.
+platform_library(platform_sound ${CMAKE_CURRENT_LIST_DIR}/sound.cpp)
+target_link_libraries(platform_sound PUBLIC game_sounds)
 # The music alone takes some 11 MB while it is made (its samples, then its
 # file), more than the program's first 16 MB leave free: the memory grows.
 target_link_options(platform_sound INTERFACE
@@ -56,7 +56,7 @@ set_property(TARGET platform_sound APPEND PROPERTY INTERFACE_LINK_DEPENDS
 
 platform_library(platform_sleep ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
 
-platform_library(platform_itoa ${PROJECT_SOURCE_DIR}/platform/linux/itoa.cpp) # plain C++
+platform_library(platform_itoa ${PROJECT_SOURCE_DIR}/platform/itoa.cpp) # plain C++, shared
 
 platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
 

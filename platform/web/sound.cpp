@@ -1,6 +1,6 @@
 #include "platform/sound.h"
 
-#include "tools/game_sounds.h"
+#include "sounds/game_sounds.h"
 
 #include <cstdio>
 

@@ -379,14 +379,14 @@ lead_hz=2500
 lead_seconds=0.12
 
 # tones_in DIR [NAME]: the three test tones as the game's files in DIR, but
-# for NAME (needs $make_sounds).
+# for NAME.
 tones_in() {
     local entry file letter hz seconds
     mkdir -p "$1"
     for entry in "${tone_table[@]}"; do
         read -r file letter hz seconds <<<"$entry"
         [ "$file" = "${2:-}" ] ||
-            "$make_sounds" --tone "$hz" "$seconds" "$1/$file" "$lead_hz" "$lead_seconds"
+            "$tools/test_sounds" --tone "$hz" "$seconds" "$1/$file" "$lead_hz" "$lead_seconds"
     done
 }
 

@@ -4,7 +4,7 @@
 //
 //   sound_tool starts SOUND.raw LEAD_HZ L=HZ...
 //                      print one letter L per start of a test tone, in order:
-//                      each begins with a lead-in at LEAD_HZ (make_sounds
+//                      each begins with a lead-in at LEAD_HZ (test_sounds
 //                      --tone), so a restart shows even where no silence came
 //                      before it; '?' for a lead-in with no tone after it, or a
 //                      tone heard again with no lead-in before it

@@ -1,7 +1,7 @@
 // The browser's frames against the Linux build's for the same world state:
 // the three start-light frames and the first race frame (after the lights,
 // before any tick: score 1, lives 3, speed 1, no opponent yet), pixel for
-// pixel. The Linux game runs under Xvfb (run this under tools/with-xvfb.sh)
+// pixel. The Linux game runs under Xvfb (run this under tests/harness/with-xvfb.sh)
 // with the tick probe preloaded, which stops it as each light's pause begins
 // and just before its first tick, so that every frame waits for xwd to take
 // its window's picture, however late that comes. The browser's are taken in
@@ -65,7 +65,7 @@ async function linuxFrames(scratch) {
         throw new Failure(`no native game at ${game}: build the native build first ` +
                           '(cmake --build build/test) or set TRAFVEX_NATIVE_BUILD to one');
     }
-    if (!process.env.DISPLAY) throw new Failure('no X display: run this under tools/with-xvfb.sh');
+    if (!process.env.DISPLAY) throw new Failure('no X display: run this under tests/harness/with-xvfb.sh');
     let errors = '';
     const child = spawn(game, [], {
         cwd: scratch, stdio: ['ignore', 'ignore', 'pipe'],

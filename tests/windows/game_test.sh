@@ -14,14 +14,13 @@
 # sends every opening of the device through the file plugin into a recording
 # of its own; each sound the game starts is one opening.
 #
-#   game_test.sh TRAFVEX.EXE TOOLS MAKE_SOUNDS RAND_SEQUENCE.EXE PREFIX
+#   game_test.sh TRAFVEX.EXE TOOLS RAND_SEQUENCE.EXE PREFIX
 #   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh,
 #   and left as it is)
 set -u
 exe=$1
-make_sounds=$3
-rand_sequence=$4
-made_prefix=$5
+rand_sequence=$3
+made_prefix=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../harness/game_harness.sh" "$1" "$2" # $game, $tools
 stop_how=freeze
@@ -34,7 +33,7 @@ stop_how=freeze
 # saves, and writes no other file of a made prefix.
 prefix=$(mktemp -d "$made_prefix.game.XXXXXX")
 cp -al "$made_prefix/." "$prefix" 2>/dev/null || cp -a "$made_prefix/." "$prefix"
-. "$here/wine_env.sh"
+. "$here/../harness/wine_env.sh"
 "$wineserver" -p >"$scratch/wineserver.log" 2>&1 </dev/null
 
 # Stops the game (the harness), then the Wine server and what it still runs.
@@ -210,7 +209,7 @@ for kind in missing malformed; do
     mkdir -p "$folder"
     if [ "$kind" = malformed ]; then
         # A WAV file cut short inside its format chunk.
-        "$make_sounds" --tone 440 1 "$scratch/whole.wav"
+        "$tools/test_sounds" --tone 440 1 "$scratch/whole.wav"
         for name in song2 car_crash gameover; do
             head -c 30 "$scratch/whole.wav" >"$folder/$name.wav"
         done

@@ -11,7 +11,7 @@
 set -u
 prefix=$2
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/wine_env.sh"
+. "$here/../harness/wine_env.sh"
 log=$prefix.log
 
 case $1 in

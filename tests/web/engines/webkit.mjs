@@ -27,7 +27,7 @@ const keys = {ArrowUp: '\uE013', ArrowDown: '\uE015', Escape: '\uE00C', Tab: '\u
 const buttons = {left: 1, right: 3}; // X's
 
 export async function launchWebKit({webkitDriver, miniBrowser, settings = []}) {
-    if (!process.env.DISPLAY) throw new Error('WebKitGTK needs an X display: run it under tools/with-xvfb.sh');
+    if (!process.env.DISPLAY) throw new Error('WebKitGTK needs an X display: run it under tests/harness/with-xvfb.sh');
     const port = await freePort();
     const driver = spawn(webkitDriver, [`--port=${port}`], {stdio: ['ignore', 'ignore', 'pipe']});
     let driverLog = '';

@@ -1,6 +1,6 @@
-#include "tools/game_sounds.h"
+#include "sounds/game_sounds.h"
 
-#include "tools/wav_writer.h"
+#include "sounds/wav_writer.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 # Runs a command against a private Xvfb server, then stops the server. Used by
 # the tests, the benchmark scripts and tools/screenshots.sh.
 #
-#   tools/with-xvfb.sh COMMAND [ARG...]
+#   tests/harness/with-xvfb.sh COMMAND [ARG...]
 #
 # Xvfb picks a free display itself (-displayfd), so commands can run side by
 # side and beside any other X server. The command's exit status is passed on.
@@ -16,7 +16,7 @@
 # however it ends.
 #
 # The server and the command run in a session of their own
-# (tools/in_own_session.sh says why).
+# (tests/harness/in_own_session.sh says why).
 set -u
 read -r _ _ _ _ _ sid _ </proc/$$/stat # pid, name, state, parent, group, session
 if [ "$sid" != $$ ]; then

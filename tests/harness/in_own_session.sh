@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command in a session of its own, as a display manager starts a
 # desktop, and passes an interrupt or termination of this script on to it.
-# Used by tools/with-xvfb.sh and by the browser tests.
+# Used by tests/harness/with-xvfb.sh and by the browser tests.
 #
-#   tools/in_own_session.sh COMMAND [ARG...]
+#   tests/harness/in_own_session.sh COMMAND [ARG...]
 #
 # The kernel schedules each session as a group (its autogroups), so what else
 # the caller's session runs beside it, busy loops or builds, is weighed

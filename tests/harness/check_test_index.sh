@@ -2,9 +2,9 @@
 # Fails when a test registered in any of the build folders given has no row in
 # tests/README.md (its name in backquotes in a table row there).
 #
-#   tools/check_test_index.sh BUILD_DIR...
+#   tests/harness/check_test_index.sh BUILD_DIR...
 set -euo pipefail
-index=$(dirname "$0")/../tests/README.md
+index=$(dirname "$0")/../README.md
 missing=()
 for build in "$@"; do
     while read -r name; do

@@ -1,4 +1,4 @@
-#include "tools/wav_writer.h"
+#include "sounds/wav_writer.h"
 
 #include <cmath>
 #include <filesystem>
