@@ -136,8 +136,9 @@ test)
     # arbitrary bytes as a sound file for about two minutes, on one core.
     beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
     # And the package installed and played on a fresh root of Debian 13, which
-    # mostly waits for the archive.
+    # mostly waits for the archive; and clang's build's logic and drawing tests.
     beside build/fresh-root.log ctest --preset fresh-root
+    beside build/clang-tests.log ctest --preset clang -j "$jobs"
     ctest --preset sanitize -j "$test_jobs"
     beside_done
     # Then the tests that wait for their games, all at once: the three
