@@ -4,8 +4,9 @@
 //
 // The quad is a bar from the left edge whose width is one pixel plus the tick
 // count modulo 900, so a screenshot tells how many ticks have run.
+#include "draw/window.h"
+
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
 namespace {
 
@@ -33,13 +34,8 @@ void tick(int value) {
 
 int main(int argc, char** argv) {
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
-    glutInitWindowPosition(100, 100);
-    glutInitWindowSize(900, 400);
-    glutCreateWindow("Bare loop");
-    glClearColor(0, 0, 0, 0);
-    glMatrixMode(GL_PROJECTION);
-    gluOrtho2D(0, 900, 400, 0);
+    openGameWindow("Bare loop");
+    setUpSceneSpace();
     glutDisplayFunc(display);
     glutTimerFunc(100, tick, 0);
     glutMainLoop();

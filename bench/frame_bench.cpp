@@ -16,28 +16,23 @@
 #include "draw/frame.h"
 #include "draw/scene.h"
 #include "draw/status_line.h"
+#include "draw/window.h"
 #include "race/world.h"
 
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
 namespace {
 
 // The game's window and scene space, shown before the first benchmark.
-void openGameWindow() {
+void openBenchWindow() {
     int argc = 1;
     char name[] = "frame_bench";
     char* argv[] = {name, nullptr};
     glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
-    glutInitWindowPosition(100, 100);
-    glutInitWindowSize(900, 400);
-    glutCreateWindow("Trafvex frame bench");
-    glClearColor(0, 0, 0, 0);
-    glMatrixMode(GL_PROJECTION);
-    gluOrtho2D(0, 900, 400, 0);
+    openGameWindow("Trafvex frame bench");
+    setUpSceneSpace();
     glutDisplayFunc([] {});
     for (int i = 0; i < 20; ++i) {
         glutMainLoopEvent();
@@ -114,7 +109,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    openGameWindow();
+    openBenchWindow();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

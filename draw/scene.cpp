@@ -51,8 +51,8 @@ void drawStripes(int offset) {
         glVertex2i(x + 5, 0);
         glVertex2i(x + 45, 50);
         glVertex2i(x + 40, 50);
-        glVertex2i(x, 400);
-        glVertex2i(x + 5, 400);
+        glVertex2i(x, sceneHeight);
+        glVertex2i(x + 5, sceneHeight);
         glVertex2i(x + 45, 350);
         glVertex2i(x + 40, 350);
         glEnd();
@@ -61,7 +61,7 @@ void drawStripes(int offset) {
 
 void drawRoad() {
     glColor3f(0.5f, 0.5f, 0.5f);
-    rectangle(0, 50, 900, 350);
+    rectangle(0, 50, sceneWidth, 350);
 }
 
 void lane(int x) {
@@ -91,8 +91,8 @@ void drawScene() {
 
     // The road edges, then the stripes in the same white.
     glColor3f(1.0f, 1.0f, 1.0f);
-    rectangle(0, 50, 900, 45);
-    rectangle(0, 350, 900, 355);
+    rectangle(0, 50, sceneWidth, 45);
+    rectangle(0, 350, sceneWidth, 355);
     drawStripes(position);
 
     drawCar();

@@ -15,7 +15,7 @@ constexpr int laneBottom[4] = {120, 195, 270, 345};
 // 60 pixels beyond the road so that it slides in.
 void wrapColumn(int& x) {
     if (x < 0) {
-        x = 960;
+        x = sceneWidth + 60;
     }
 }
 
@@ -64,7 +64,7 @@ void update(int value) {
 void createOpponent() {
     const int slot = std::rand() % 4;
     xMinOpponent = 820;
-    xMaxOpponent = 900;
+    xMaxOpponent = sceneWidth;
     yMinOpponent = laneTop[slot];
     yMaxOpponent = laneBottom[slot];
 }

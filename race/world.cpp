@@ -2,7 +2,7 @@
 
 int lanePixel1 = 300;
 int lanePixel2 = 600;
-int lanePixel3 = 900;
+int lanePixel3 = sceneWidth;
 int xMin = 15;
 int xMax = 95;
 int yMin = 65;

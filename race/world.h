@@ -7,6 +7,10 @@
 // left to 900 at the right, y from 0 at the top to 400 at the bottom.
 #pragma once
 
+// The scene space, which the game's window shows pixel for pixel.
+constexpr int sceneWidth = 900;
+constexpr int sceneHeight = 400;
+
 extern int lanePixel1;   // x of the right end of the first column of lane dashes
 extern int lanePixel2;   // ... of the second column
 extern int lanePixel3;   // ... of the third column

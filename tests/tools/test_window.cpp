@@ -1,7 +1,8 @@
 #include "tests/tools/test_window.h"
 
+#include "draw/window.h"
+
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 #include <GL/glx.h>
 #include <X11/Xutil.h>
 
@@ -50,13 +51,8 @@ void openSceneWindow(const char* title) {
             glXMakeCurrent(display, None, nullptr);
         }
     });
-    glutInitDisplayMode(GLUT_RGB | GLUT_SINGLE);
-    glutInitWindowPosition(100, 100);
-    glutInitWindowSize(900, 400);
-    glutCreateWindow(title);
-    glClearColor(0, 0, 0, 0);
-    glMatrixMode(GL_PROJECTION);
-    gluOrtho2D(0, 900, 400, 0);
+    openGameWindow(title);
+    setUpSceneSpace();
     glutDisplayFunc([] {});
     pumpEvents();
 }
