@@ -141,7 +141,7 @@ lost)
     # ticks at the starting speed, and one that hits is followed at once: the
     # game is lost by the tick that opponent would have crossed it.
     deal_lanes
-    wait_ticks $(($(third_in 0) * 180))
+    wait_ticks $(($(third_in top) * 180))
     nothing_shown
     restore
     shown_at 480 200 "$green" "the third light, green," || finish

@@ -717,27 +717,17 @@ export function screensOf(pauses) {
 
 // ---------------------------------------------------------------- the lanes
 
-// The lanes the game's opponents come in: rand() % 4 of the C library the
-// game is built with, printed by a program built with it.
-export function lanes(program, node, count = 40) {
-    const output = execFileSync(node, [program, String(count)], {encoding: 'utf8'});
-    const found = output.trim().split(/\s+/).map(Number);
-    if (found.length !== count || found.some((lane) => !(lane >= 0 && lane < 4))) {
+// The end of the road to hold so that three opponents hit the car soonest,
+// as tests/tools/rand_sequence chooses it from the lanes the C library the
+// game is built with deals, built with it: the top with the left button, the
+// bottom with the right.
+export function laneToHold(program, node) {
+    const output = execFileSync(node, [program, '40'], {encoding: 'utf8'});
+    const lines = output.trim().split('\n');
+    const dealt = lines.filter((line) => /^[0-3]$/.test(line)).length;
+    const hold = lines.find((line) => line.startsWith('hold '))?.slice(5);
+    if (dealt !== 40 || !['top', 'bottom'].includes(hold)) {
         throw new Failure(`the lane sequence could not be read: ${output.slice(0, 200)}`);
     }
-    return found;
-}
-
-// Which end of the road to hold (the top with the left button, the bottom
-// with the right) so that three opponents hit the car soonest.
-export function laneToHold(sequence) {
-    const thirdHit = (lane) => {
-        let hits = 0;
-        for (let i = 0; i < sequence.length; ++i) {
-            if (sequence[i] === lane && ++hits === 3) return i;
-        }
-        return Infinity;
-    };
-    return thirdHit(0) <= thirdHit(3) ? {lane: 0, button: 'left', name: 'top'}
-                                      : {lane: 3, button: 'right', name: 'bottom'};
+    return hold === 'top' ? {lane: 0, button: 'left', name: 'top'} : {lane: 3, button: 'right', name: 'bottom'};
 }

@@ -11,7 +11,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    can, check, equal, laneToHold, lanes, ok, openPage, options, run, nextRelease, start, startsInLetters,
+    can, check, equal, laneToHold, ok, openPage, options, run, nextRelease, start, startsInLetters,
 } from './harness.mjs';
 
 const given = options(['engine', 'case', 'site', 'sounds', 'cmake', 'lanes', 'node']);
@@ -51,7 +51,7 @@ run(async () => {
         await page.playOffered();
         check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
               'the page comes from the service worker');
-        const hold = laneToHold(lanes(given.lanes, given.node));
+        const hold = laneToHold(given.lanes, given.node);
         await page.startAShortGame(hold);
         await page.playAgainOffered();
         await page.up(hold.button);

@@ -15,7 +15,7 @@
 //                         --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS --node=NODE
 //                         [the engine's programs]
 import {
-    can, check, colours, equal, GameEnded, laneToHold, lanes, ok, openPage, options, pausesInAGame,
+    can, check, colours, equal, GameEnded, laneToHold, ok, openPage, options, pausesInAGame,
     run, screensOf, start, useFont,
 } from './harness.mjs';
 
@@ -25,7 +25,7 @@ useFont(given.font);
 
 const cleanups = [];
 run(async () => {
-    const hold = laneToHold(lanes(given.lanes, given.node));
+    const hold = laneToHold(given.lanes, given.node);
     const {server, browser} = await start(given, cleanups);
     const page = await openPage(browser, server);
     await page.playOffered();

@@ -22,7 +22,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, colours, equal, laneToHold, lanes, ok, openPage, options, pausesInAGame, run,
+    check, colours, equal, laneToHold, ok, openPage, options, pausesInAGame, run,
     screensOf, soundLetters, start, startsInLetters, useFont,
 } from './harness.mjs';
 
@@ -44,7 +44,7 @@ run(async () => {
 
     const {server, browser} = await start(given, cleanups, {files});
     const page = await openPage(browser, server);
-    const hold = laneToHold(lanes(given.lanes, given.node));
+    const hold = laneToHold(given.lanes, given.node);
 
     await page.playOffered();
     // The race pictured as its tenth tick begins, long before the first
