@@ -9,6 +9,7 @@
 #include "platform/window_identity.h"
 #include "race/controls.h"
 #include "race/tick.h"
+#include "sounds/names.h"
 
 #include <GL/freeglut.h>
 
@@ -22,7 +23,7 @@ static void init() {
 int main(int argc, char** argv) {
     const bool iconic = platform::takeIconicOption(argc, argv);
     glutInit(&argc, argv);
-    platform::PlaySoundA("song2.wav", nullptr, platform::SND_ASYNC);
+    platform::PlaySoundA(sound_names::music, nullptr, platform::SND_ASYNC);
     openGameWindow("Trafvex");
     platform::identifyTheWindow();
     if (iconic) {

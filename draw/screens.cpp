@@ -5,6 +5,7 @@
 #include "platform/sleep.h"
 #include "platform/sound.h"
 #include "race/world.h"
+#include "sounds/names.h"
 
 #include <GL/gl.h>
 #include <cstdlib>
@@ -39,14 +40,14 @@ void showGameOver(char* buffer) {
     headline(400, 200, "Game Over!!");
     label(350, 150, "Final Score: ");
     number(500, 150, points, buffer);
-    play("gameover.wav");
+    play(sound_names::gameOver);
     glFlush();
     platform::Sleep(5000);
     std::exit(0);
 }
 
 void showCrashInterlude(char* buffer) {
-    play("car_crash.wav");
+    play(sound_names::crash);
     platform::Sleep(1000);
     headline(400, 200, "Learn to Drive!!");
     label(350, 150, "Lives Left: ");
@@ -54,5 +55,5 @@ void showCrashInterlude(char* buffer) {
     glFlush();
     platform::Sleep(1000);
     crash = 0;
-    play("song2.wav");
+    play(sound_names::music);
 }

@@ -7,10 +7,6 @@
 
 namespace {
 
-// The opponent's top and bottom edge in each of the four lanes, top lane first.
-constexpr int laneTop[4] = {60, 135, 210, 285};
-constexpr int laneBottom[4] = {120, 195, 270, 345};
-
 // A dash column that has scrolled off the left end re-enters at the right,
 // 60 pixels beyond the road so that it slides in.
 void wrapColumn(int& x) {

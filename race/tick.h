@@ -1,6 +1,10 @@
 // The race tick: everything that moves, moves here, once every 10 ms.
 #pragma once
 
+// The opponent's top and bottom edge in each of the four lanes, top lane first.
+constexpr int laneTop[4] = {60, 135, 210, 285};
+constexpr int laneBottom[4] = {120, 195, 270, 345};
+
 // The timer callback. main() arms it once with glutTimerFunc(100, update, 0);
 // every tick then re-arms it 10 ms later with the phase counter one lower,
 // which selects the one tick in four on which the shoulder stripes move.

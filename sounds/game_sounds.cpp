@@ -1,5 +1,6 @@
 #include "sounds/game_sounds.h"
 
+#include "sounds/names.h"
 #include "sounds/wav_writer.h"
 
 #include <cmath>
@@ -123,9 +124,9 @@ template <Samples (*synthesise)()> std::string wavFile() {
 } // namespace
 
 const std::array<Sound, 3>& sounds() {
-    static const std::array<Sound, 3> all = {{{"song2.wav", wavFile<music>},
-                                              {"car_crash.wav", wavFile<crashSound>},
-                                              {"gameover.wav", wavFile<gameOverSound>}}};
+    static const std::array<Sound, 3> all = {{{sound_names::music, wavFile<music>},
+                                              {sound_names::crash, wavFile<crashSound>},
+                                              {sound_names::gameOver, wavFile<gameOverSound>}}};
     return all;
 }
 

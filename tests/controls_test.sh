@@ -14,7 +14,7 @@ xdotool mousemove --window "$win" 450 200
 # The opponent's back (its left edge) in whichever lane it is in.
 opponent_back() {
     local lane_middle found
-    for lane_middle in 90 165 240 315; do
+    for lane_middle in "${lane_middles[@]}"; do
         found=$(runs row "$lane_middle" $red)
         if [ "$found" != none ]; then
             echo "${found%%-*}"

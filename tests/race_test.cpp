@@ -15,6 +15,9 @@
 
 namespace {
 
+// The four lanes' top edges, top lane first: where an opponent in each comes.
+constexpr int tops[4] = {60, 135, 210, 285};
+
 class RaceTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -128,7 +131,6 @@ TEST_F(RaceTest, DashColumnsScrollOnePixelATickAndWrapOnTheirOwn) {
 }
 
 TEST_F(RaceTest, OpponentsTakeTheGeneratorsLanes) {
-    const int tops[4] = {60, 135, 210, 285};
     std::srand(11);
     int expected[8];
     for (int& slot : expected) {
@@ -226,7 +228,6 @@ TEST_P(CollisionTest, TakesALifeOnlyOnARealOverlap) {
     const bool restarted = c.hit && c.lifeAfter > 0;
     EXPECT_EQ(xMinOpponent, restarted ? 820 : c.opponentLeft);
     EXPECT_EQ(xMaxOpponent, restarted ? 900 : c.opponentRight);
-    const int tops[4] = {60, 135, 210, 285};
     EXPECT_EQ(yMinOpponent, restarted ? tops[slot] : c.opponentTop);
 }
 

@@ -8,6 +8,10 @@
 game=$1
 tools=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lanes.sh"
+# The game's facts, from its own headers (tests/tools/game_facts.cpp): the
+# scene's size, the lanes ($lane_middles, ...), the sounds' names ($music,
+# $crash_sound, $game_over_sound).
+. "$tools/game_facts.sh"
 scratch=$(mktemp -d)
 pid=
 win=
@@ -374,7 +378,7 @@ dashes_after() {
 # its first lead_seconds), by which a start is heard as a start where no log
 # of the mixer's says where it is (under Wine), and a restart shows where no
 # silence came before it.
-tone_table=("song2.wav M 440 60" "car_crash.wav C 1000 0.5" "gameover.wav G 1500 1.5")
+tone_table=("$music M 440 60" "$crash_sound C 1000 0.5" "$game_over_sound G 1500 1.5")
 lead_hz=2500
 lead_seconds=0.12
 

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     const std::vector<int> bottom = firstThreeIn(lanes, 3);
     std::printf("top %d %d %d\n", top[0], top[1], top[2]);
     std::printf("bottom %d %d %d\n", bottom[0], bottom[1], bottom[2]);
-    std::printf("hold %s\n", untilThird(top, count) <= untilThird(bottom, count) ? "top" : "bottom");
+    std::printf("hold %s\n",
+                untilThird(top, count) <= untilThird(bottom, count) ? "top" : "bottom");
     return 0;
 }

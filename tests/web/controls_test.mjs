@@ -7,7 +7,7 @@
 // The canvas, reached from the keyboard, shows that it has the focus.
 //
 //   node controls_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
-//                       [the engine's programs]
+//                       --facts=GAME_FACTS.JSON [the engine's programs]
 import {can, check, equal, openPage, options, run, start, useFont} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);

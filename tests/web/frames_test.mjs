@@ -12,7 +12,7 @@
 // kept.
 //
 //   node frames_test.mjs --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
-//        --engine=ENGINE [its programs] --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
+//        --engine=ENGINE --facts=GAME_FACTS.JSON [its programs] --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

@@ -23,6 +23,19 @@ import {serve} from './server.mjs';
 // ---------------------------------------------------------------- options
 
 // --name=value pairs, as tests/web/CMakeLists.txt passes them.
+// The game's facts, from its own headers (tests/tools/game_facts.cpp, which
+// the build runs into game_facts.json beside the host's test tools, given
+// as --facts): the scene's size, the lanes and the sounds' names.
+let factsRead = null;
+export function facts() {
+    if (factsRead === null) {
+        const given = process.argv.find((argument) => argument.startsWith('--facts='));
+        if (!given) throw new Error('the game\'s facts are needed: --facts=HOST_TOOLS/game_facts.json');
+        factsRead = JSON.parse(fs.readFileSync(given.slice('--facts='.length), 'utf8'));
+    }
+    return factsRead;
+}
+
 export function options(required) {
     const found = {};
     for (const argument of process.argv.slice(2)) {
@@ -137,7 +150,7 @@ export function can(engine, check) {
 // bytes whole, so its length names the file.
 export function soundSizes(folder) {
     const sizes = {};
-    for (const name of ['song2.wav', 'car_crash.wav', 'gameover.wav']) {
+    for (const name of Object.values(facts().sounds)) {
         sizes[fs.statSync(path.join(folder, name)).size] = name;
     }
     return sizes;
@@ -157,7 +170,7 @@ export function testSite(given, cleanups, files = {}) {
     fs.cpSync(given.site, site, {recursive: true});
     const page = path.join(site, 'index.html');
     fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<head>/, `<head>\n<script src="${recordersFile}"></script>`));
-    const recorders = recordersScript({sizes: soundSizes(given.sounds)});
+    const recorders = recordersScript({sizes: soundSizes(given.sounds), laneMiddles: facts().laneMiddles});
     for (const [name, bytes] of Object.entries({[recordersFile]: recorders, ...files})) {
         fs.writeFileSync(path.join(site, name), bytes);
     }
@@ -203,12 +216,15 @@ export const mostToTheRace = 150 * 1024;
 
 // The game's sounds by the letter the tests write them in: M the music, C
 // the crash, G the game over.
-export const soundLetters = {'song2.wav': 'M', 'car_crash.wav': 'C', 'gameover.wav': 'G'};
+export function soundLetters() {
+    const {music, crash, gameOver} = facts().sounds;
+    return {[music]: 'M', [crash]: 'C', [gameOver]: 'G'};
+}
 
 // The sounds started among `sounds` (Page.sounds), in order, one letter each
 // ('?' for a name not the game's).
 export function startsInLetters(sounds) {
-    return sounds.filter((sound) => sound.kind === 'start').map((sound) => soundLetters[sound.name] || '?').join('');
+    return sounds.filter((sound) => sound.kind === 'start').map((sound) => soundLetters()[sound.name] || '?').join('');
 }
 
 // ---------------------------------------------------------------- pictures
@@ -390,9 +406,8 @@ export class Picture {
     // The opponent: its lane (0 at the top) and left edge, from the middle
     // rows of the lanes; null when none shows.
     opponent() {
-        const middles = [90, 165, 240, 315];
         for (let lane = 0; lane < 4; ++lane) {
-            const runs = this.runs(middles[lane], colours.red, 0, this.width);
+            const runs = this.runs(facts().laneMiddles[lane], colours.red, 0, this.width);
             if (runs.length > 0) return {lane, left: runs[0][0], right: runs[runs.length - 1][1]};
         }
         return null;

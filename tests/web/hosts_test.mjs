@@ -10,7 +10,7 @@
 // caches.
 //
 //   node hosts_test.mjs --engine=ENGINE --host=etag|no-validators|pretty-urls --site=DIR --sounds=DIR
-//                       --cmake=CMAKE [the engine's programs]
+//                       --cmake=CMAKE --facts=GAME_FACTS.JSON [the engine's programs]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';

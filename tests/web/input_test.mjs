@@ -14,8 +14,8 @@
 // road, 146 ticks before it can reach the car, so no crash comes between.
 //
 //   node input_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE
-//                       --font=FG_FONT_DATA.C [the engine's programs]
-import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
+//                       --font=FG_FONT_DATA.C --facts=GAME_FACTS.JSON [the engine's programs]
+import {check, equal, facts, ok, openPage, options, run, start, useFont} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);
 useFont(given.font);
@@ -68,7 +68,7 @@ run(async () => {
     // moves 5 pixels a tick at the least speed, and a new one comes once it
     // has wholly left; it reaches the car 146 ticks after it came, and the
     // car leaves a lane in at most 17.
-    const laneTop = [60, 135, 210, 285];
+    const laneTop = facts().laneTops;
     const inLane = (top, lane) => [top, top + 40].some((y) => y >= laneTop[lane] && y <= laneTop[lane] + 60);
     const toTheNextOpponent = async (what) => {
         const {opponent} = seen;

@@ -6,7 +6,7 @@
 // sizes; and Chromium's own check finds nothing that keeps it from being
 // installed.
 //
-//   node install_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE [the engine's programs]
+//   node install_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --facts=GAME_FACTS.JSON [the engine's programs]
 import {can, check, equal, mostToTheRace, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake']);

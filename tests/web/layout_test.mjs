@@ -10,7 +10,7 @@
 // engine; in Chromium also on an emulated phone, whose touch screen shows
 // the speed buttons too.
 //
-//   node layout_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE [the engine's programs]
+//   node layout_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --facts=GAME_FACTS.JSON [the engine's programs]
 import {can, check, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake']);

@@ -3,7 +3,7 @@
 // do not depend on the machine's speed; the performance score does, and is
 // bench/'s (bench/web_cost.sh).
 //
-//   node lighthouse_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE [the engine's programs]
+//   node lighthouse_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE --facts=GAME_FACTS.JSON [the engine's programs]
 import {can, check, options, run, start} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake']);

@@ -8,7 +8,7 @@
 // long the key takes to come).
 //
 //   node locked_audio_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE
-//                              --font=FG_FONT_DATA.C [the engine's programs]
+//                              --font=FG_FONT_DATA.C --facts=GAME_FACTS.JSON [the engine's programs]
 import {check, equal, ok, openPage, options, run, start, useFont} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake', 'font']);

@@ -7,7 +7,7 @@
 // too, and its control takes it.
 //
 //   node offline_test.mjs --engine=ENGINE --case=offline|new-release|two-tabs --site=DIR --sounds=DIR
-//                         --cmake=CMAKE --lanes=RAND_SEQUENCE.JS --node=NODE [the engine's programs]
+//                         --cmake=CMAKE --lanes=RAND_SEQUENCE.JS --node=NODE --facts=GAME_FACTS.JSON [the engine's programs]
 import fs from 'node:fs';
 import path from 'node:path';
 import {

@@ -11,7 +11,7 @@
 // (`lacking` below); the test says so by name where one cannot.
 //
 //   node page_says_test.mjs --case=CASE --engine=ENGINE --site=DIR --sounds=DIR
-//                           --cmake=CMAKE [the engine's programs]
+//                           --cmake=CMAKE --facts=GAME_FACTS.JSON [the engine's programs]
 import {can, check, equal, ok, openPage, options, run, start} from './harness.mjs';
 
 const given = options(['case', 'engine', 'site', 'sounds', 'cmake']);

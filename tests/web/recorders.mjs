@@ -4,7 +4,8 @@
 // matter, the sounds at the Web Audio boundary, the input and focus events,
 // and the page's errors. Everything lives in window.__test.
 
-// The script's text, for the sound files' sizes in `config.sizes`.
+// The script's text, for the sound files' sizes in `config.sizes` and the
+// lanes' middle rows in `config.laneMiddles`.
 export function recordersScript(config) {
     return `(() => {\nconst dashAt = ${dashAt};\n(${recorders})(${JSON.stringify(config)});\n})();\n`;
 }
@@ -253,9 +254,8 @@ function recorders(config) {
     // from the middle rows of the lanes now; null when none shows.
     T.opponent = () => {
         const context = readerContext();
-        const middles = [90, 165, 240, 315];
         for (let lane = 0; lane < 4; ++lane) {
-            context.drawImage(canvas(), 0, middles[lane], 900, 1, 0, 0, 900, 1);
+            context.drawImage(canvas(), 0, config.laneMiddles[lane], 900, 1, 0, 0, 900, 1);
             const data = context.getImageData(0, 0, 900, 1).data;
             let left = -1;
             let right = -1;

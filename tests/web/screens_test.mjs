@@ -13,7 +13,7 @@
 //
 //   node screens_test.mjs --engine=ENGINE --site=DIR --sounds=DIR --cmake=CMAKE
 //                         --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS --node=NODE
-//                         [the engine's programs]
+//                         --facts=GAME_FACTS.JSON [the engine's programs]
 import {
     can, check, colours, equal, GameEnded, laneToHold, ok, openPage, options, pausesInAGame,
     run, screensOf, start, useFont,

@@ -18,7 +18,7 @@
 //
 //   node sound_test.mjs --engine=ENGINE --bad=NAME.wav|none --site=DIR --sounds=DIR --cmake=CMAKE
 //                       --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS
-//                       --node=NODE [the engine's programs]
+//                       --node=NODE --facts=GAME_FACTS.JSON [the engine's programs]
 import fs from 'node:fs';
 import path from 'node:path';
 import {
@@ -62,7 +62,7 @@ run(async () => {
     // what reaches the speakers, the loudest sample, is the music's.
     await page.until('every sound decoded', (T, names) => names.every((name) => T.sounds.some(
         (sound) => sound.name === name && (sound.kind === 'decoded' || sound.kind === 'undecodable'))),
-    Object.keys(soundLetters));
+    Object.keys(soundLetters()));
     const heard = bad === 'song2.wav' ? 0 : await page.until('the music heard', (T) => {
         const loudness = T.loudness();
         return loudness > 0.01 && loudness;
@@ -98,7 +98,7 @@ run(async () => {
     equal('the files that could not be decoded', failed, bad ? [bad] : []);
     const starts = sounds.filter((sound) => sound.kind === 'start');
     equal(`the sounds in order (Music, Crash, Game over)${bad ? `, ${bad} silent` : ''}`,
-          startsInLetters(starts), bad ? 'MCMCMG'.replaceAll(soundLetters[bad], '') : 'MCMCMG');
+          startsInLetters(starts), bad ? 'MCMCMG'.replaceAll(soundLetters()[bad], '') : 'MCMCMG');
     check(starts.every((sound) => sound.loop === false) && (await page.ask((T) => T.loopedNow())).length === 0,
           'no sound loops', JSON.stringify(starts.map((sound) => [sound.name, sound.loop])));
     check(starts.every((sound) => sound.playing === 0), 'each sound starts with no other playing',
@@ -135,7 +135,7 @@ async function compareMadeSounds(page) {
                             sameHeader: made.subarray(0, header).every((byte, i) => byte === linux[i])};
                 });
             }, (error) => { T.compared = [{error: String(error)}]; });
-    }, Object.keys(soundLetters));
+    }, Object.keys(soundLetters()));
     for (const sound of await page.until('the made sounds compared', (T) => T.compared)) {
         check(!sound.error && sound.made === sound.linux && sound.sameHeader && sound.most <= 1,
               `${sound.name}, made in the page, is the native build's give or take one step ` +
