@@ -1,14 +1,15 @@
 #include "draw/captions.h"
 
+#include "draw/palette.h"
 #include "draw/text.h"
 #include "platform/itoa.h"
 
 void label(int x, int y, const char* text) {
-    DrawTextA(x, y, text, 0.0f, 1.0f, 0.0f);
+    DrawTextA(x, y, text, palette::label.r, palette::label.g, palette::label.b);
 }
 
 void headline(int x, int y, const char* text) {
-    DrawTextA(x, y, text, 1.0f, 0.0f, 0.0f);
+    DrawTextA(x, y, text, palette::headline.r, palette::headline.g, palette::headline.b);
 }
 
 void number(int x, int y, int value, char* buffer) {

@@ -1,5 +1,7 @@
 #include "draw/scene.h"
 
+#include "draw/palette.h"
+
 #include "race/world.h"
 
 #include <GL/gl.h>
@@ -12,7 +14,7 @@ constexpr double pi = 3.14159265358979323846;
 // Both cars' windshields: a narrow slanted pane 15 to 20 pixels behind the
 // right-hand edge, offset from the top edge as on the player car.
 void windshield(int right, int top) {
-    glColor3f(0.8f, 0.8f, 0.8f);
+    useColour(palette::glass);
     glBegin(GL_QUADS);
     glVertex2i(right - 15, top + 5);
     glVertex2i(right - 15, top + 35);
@@ -22,6 +24,10 @@ void windshield(int right, int top) {
 }
 
 } // namespace
+
+void useColour(const Colour& colour) {
+    glColor3f(colour.r, colour.g, colour.b);
+}
 
 void rectangle(int x1, int y1, int x2, int y2) {
     glBegin(GL_QUADS);
@@ -60,25 +66,25 @@ void drawStripes(int offset) {
 }
 
 void drawRoad() {
-    glColor3f(0.5f, 0.5f, 0.5f);
+    useColour(palette::road);
     rectangle(0, 50, sceneWidth, 350);
 }
 
 void lane(int x) {
-    glColor3f(1.0f, 1.0f, 0.0f);
+    useColour(palette::laneDash);
     rectangle(x, 125, x - 60, 130);
     rectangle(x, 200, x - 60, 205);
     rectangle(x, 275, x - 60, 280);
 }
 
 void drawCar() {
-    glColor3f(1.0f, 0.3f, 0.0f);
+    useColour(palette::car);
     rectangle(xMin, yMin, xMax, yMax);
     windshield(xMax, yMin);
 }
 
 void drawObstacle() {
-    glColor3f(1.0f, 0.0f, 0.0f);
+    useColour(palette::opponent);
     rectangle(xMinOpponent, yMinOpponent, xMaxOpponent, yMaxOpponent);
     windshield(xMaxOpponent, yMinOpponent);
 }
@@ -90,7 +96,7 @@ void drawScene() {
     lane(lanePixel3);
 
     // The road edges, then the stripes in the same white.
-    glColor3f(1.0f, 1.0f, 1.0f);
+    useColour(palette::roadEdge);
     rectangle(0, 50, sceneWidth, 45);
     rectangle(0, 350, sceneWidth, 355);
     drawStripes(position);

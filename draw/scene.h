@@ -5,6 +5,11 @@
 // drawn.
 #pragma once
 
+struct Colour;
+
+// Makes `colour` the one the next shapes are drawn in.
+void useColour(const Colour& colour);
+
 // A filled quadrilateral from two opposite corners, given in either order.
 void rectangle(int x1, int y1, int x2, int y2);
 

@@ -1,6 +1,7 @@
 #include "draw/screens.h"
 
 #include "draw/captions.h"
+#include "draw/palette.h"
 #include "draw/scene.h"
 #include "platform/sleep.h"
 #include "platform/sound.h"
@@ -19,15 +20,15 @@ void play(const char* name) {
 } // namespace
 
 void showStartLights() {
-    glColor3f(1.0f, 0.0f, 0.0f);
+    useColour(palette::redLight);
     circle(400, 200, 15);
     glFlush();
     platform::Sleep(1000);
-    glColor3f(1.0f, 1.0f, 0.0f);
+    useColour(palette::yellowLight);
     circle(440, 200, 15);
     glFlush();
     platform::Sleep(1000);
-    glColor3f(0.0f, 1.0f, 0.0f);
+    useColour(palette::greenLight);
     circle(400, 200, 15);
     circle(440, 200, 15);
     circle(480, 200, 15);

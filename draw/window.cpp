@@ -1,5 +1,6 @@
 #include "draw/window.h"
 
+#include "draw/palette.h"
 #include "race/world.h"
 
 #include <GL/freeglut.h>
@@ -13,7 +14,7 @@ void openGameWindow(const char* title) {
 }
 
 void setUpSceneSpace() {
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearColor(palette::background.r, palette::background.g, palette::background.b, 0.0f);
     glMatrixMode(GL_PROJECTION);
     gluOrtho2D(0, sceneWidth, sceneHeight, 0);
 }
