@@ -9,7 +9,7 @@ game=$1
 tools=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lanes.sh"
 # The game's facts, from its own headers (tests/tools/game_facts.cpp): the
-# scene's size, the lanes ($lane_middles, ...), the sounds' names ($music,
+# lanes' middle rows ($lane_middles), the sounds' names ($music,
 # $crash_sound, $game_over_sound).
 . "$tools/game_facts.sh"
 scratch=$(mktemp -d)

@@ -1,12 +1,11 @@
 // Prints the facts of the game that the harnesses in other languages drive
-// and watch it by, taken from the game's own headers: the scene's size, the
-// lanes and the sounds' names. The build writes them beside the test tools,
+// and watch it by, taken from the game's own headers: the lanes and the
+// sounds' names. The build writes them beside the test tools,
 // as game_facts.sh (for the shell harness to source) and game_facts.json (for
 // the browser harness), so that no harness states them again.
 //
 //   game_facts shell|json
 #include "race/tick.h"
-#include "race/world.h"
 #include "sounds/names.h"
 
 #include <cstdio>
@@ -26,9 +25,6 @@ std::string lanes(int (*value)(int), const char* between) {
 int top(int lane) {
     return laneTop[lane];
 }
-int bottom(int lane) {
-    return laneBottom[lane];
-}
 int middle(int lane) {
     return (laneTop[lane] + laneBottom[lane]) / 2;
 }
@@ -37,18 +33,13 @@ int middle(int lane) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "shell") == 0) {
-        std::printf("scene_width=%d\nscene_height=%d\n", sceneWidth, sceneHeight);
-        std::printf("lane_tops=(%s)\n", lanes(top, " ").c_str());
-        std::printf("lane_bottoms=(%s)\n", lanes(bottom, " ").c_str());
         std::printf("lane_middles=(%s)\n", lanes(middle, " ").c_str());
         std::printf("music=%s\ncrash_sound=%s\ngame_over_sound=%s\n", sound_names::music,
                     sound_names::crash, sound_names::gameOver);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "json") == 0) {
-        std::printf("{\"sceneWidth\": %d, \"sceneHeight\": %d,\n", sceneWidth, sceneHeight);
-        std::printf(" \"laneTops\": [%s], \"laneBottoms\": [%s], \"laneMiddles\": [%s],\n",
-                    lanes(top, ", ").c_str(), lanes(bottom, ", ").c_str(),
+        std::printf("{\"laneTops\": [%s], \"laneMiddles\": [%s],\n", lanes(top, ", ").c_str(),
                     lanes(middle, ", ").c_str());
         std::printf(" \"sounds\": {\"music\": \"%s\", \"crash\": \"%s\", \"gameOver\": \"%s\"}}\n",
                     sound_names::music, sound_names::crash, sound_names::gameOver);

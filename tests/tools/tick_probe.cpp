@@ -146,13 +146,14 @@ volatile std::sig_atomic_t Gaps::markWanted_ = 0;
 const bool stopBeforeFirstTick = std::getenv("TRAFVEX_STOP_BEFORE_FIRST_TICK") != nullptr;
 int flushes = 0;
 
-// The tick asked for through TRAFVEX_STOP_FILE, -1 while none is; read at
-// the first tick armed after each SIGUSR2.
+// The tick to stop before, -1 while none is: the first with
+// TRAFVEX_STOP_BEFORE_FIRST_TICK, then the one asked for through
+// TRAFVEX_STOP_FILE, read at the first tick armed after each SIGUSR2.
 const char* const stopFile = std::getenv("TRAFVEX_STOP_FILE");
 volatile std::sig_atomic_t stopAsked = 0;
 const bool stopSignal =
     stopFile != nullptr && std::signal(SIGUSR2, [](int) { stopAsked = 1; }) != SIG_ERR;
-long stopAt = -1;
+long stopAt = stopBeforeFirstTick ? 0 : -1;
 
 void readStopAt() {
     stopAsked = 0;
@@ -237,13 +238,10 @@ extern "C" void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), 
     if (stopSignal && stopAsked) {
         readStopAt();
     }
-    if (stopBeforeFirstTick && armed == 0) {
-        heldTick = callback;
-        callback = stopThenFirstTick;
-    } else if (stopAt >= 0 && armed >= stopAt) {
+    if (stopAt >= 0 && armed >= stopAt) {
         stopAt = -1;
         heldTick = callback;
-        callback = stopThenTick;
+        callback = armed == 0 ? stopThenFirstTick : stopThenTick;
     }
     ++armed;
     real(milliseconds, callback, value);

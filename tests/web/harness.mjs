@@ -25,13 +25,11 @@ import {serve} from './server.mjs';
 // --name=value pairs, as tests/web/CMakeLists.txt passes them.
 // The game's facts, from its own headers (tests/tools/game_facts.cpp, which
 // the build runs into game_facts.json beside the host's test tools, given
-// as --facts): the scene's size, the lanes and the sounds' names.
+// as --facts): the lanes' tops and middle rows, and the sounds' names.
 let factsRead = null;
 export function facts() {
     if (factsRead === null) {
-        const given = process.argv.find((argument) => argument.startsWith('--facts='));
-        if (!given) throw new Error('the game\'s facts are needed: --facts=HOST_TOOLS/game_facts.json');
-        factsRead = JSON.parse(fs.readFileSync(given.slice('--facts='.length), 'utf8'));
+        factsRead = JSON.parse(fs.readFileSync(options(['facts']).facts, 'utf8'));
     }
     return factsRead;
 }
@@ -224,7 +222,8 @@ export function soundLetters() {
 // The sounds started among `sounds` (Page.sounds), in order, one letter each
 // ('?' for a name not the game's).
 export function startsInLetters(sounds) {
-    return sounds.filter((sound) => sound.kind === 'start').map((sound) => soundLetters()[sound.name] || '?').join('');
+    const letters = soundLetters();
+    return sounds.filter((sound) => sound.kind === 'start').map((sound) => letters[sound.name] || '?').join('');
 }
 
 // ---------------------------------------------------------------- pictures
