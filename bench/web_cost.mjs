@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch } from '../tests/web/engines/index.mjs';
-import { serve } from '../tests/web/server.mjs';
+import { launch } from '../tests/web/drivers/engines/index.mjs';
+import { serve } from '../tests/web/drivers/server.mjs';
 
 const [nativeDir, siteDir, roundsText] = process.argv.slice(2);
 const rounds = Number(roundsText);

@@ -15,8 +15,8 @@
 # in its first lane: the native game, Chromium, Firefox, MiniBrowser, and
 # MiniBrowser again with WEBKIT_DISABLE_COMPOSITING_MODE=1. The browsers are
 # launched and the site served as the browser tests do it
-# (tests/web/engines, tests/web/server.mjs), and the game is started by a
-# click on its button. Its ticks are counted inside it (natively by the
+# (tests/web/drivers/, the parts the tests share with the benchmarks), and
+# the game is started by a click on its button. Its ticks are counted inside it (natively by the
 # preloaded tests/tools/libtick_probe.so, in the page by the toolkit's own
 # counter, sampled with the page's clock), and the stretches of racing are
 # where the count moves: a count that stands still for half a second or more

@@ -5,15 +5,15 @@
 // (the DevTools protocol's network conditions and CPU slow-down, a fresh
 // profile each round): the time from opening the page to the offer to play,
 // and to the game's first light once the offer is taken at once. The site is
-// served as a static host serves it (tests/web/server.mjs: gzip, ETags).
+// served as a static host serves it (tests/web/drivers/server.mjs: gzip, ETags).
 // Chromium draws WebGL in software (SwiftShader), so the first light's time
 // holds the software drawing's cost too. Nothing is asserted.
 //
 //   node bench/web_phone.mjs SITE_DIR [ROUNDS]     (default 3 rounds)
 import os from 'node:os';
-import {launch} from '../tests/web/engines/index.mjs';
-import {audit} from '../tests/web/lighthouse.mjs';
-import {serve} from '../tests/web/server.mjs';
+import {launch} from '../tests/web/drivers/engines/index.mjs';
+import {audit} from '../tests/web/drivers/lighthouse.mjs';
+import {serve} from '../tests/web/drivers/server.mjs';
 
 const [siteDir, roundsText = '3'] = process.argv.slice(2);
 if (!siteDir) {

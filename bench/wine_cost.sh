@@ -24,7 +24,7 @@ fi
 native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 rounds=${3:-3}
-screen_tool=$windows/host_tools/screen_tool
+screen_tool=$windows/test_tools/screen_tool
 scratch=$(mktemp -d)
 prefix=$scratch/prefix
 . "$here/../tests/harness/wine_env.sh"
@@ -52,7 +52,7 @@ server=$!
 # before the interlude).
 steering() {
     if [ "$1" = native ]; then
-        read_lanes "$windows/host_tools/rand_sequence" 40
+        read_lanes "$windows/test_tools/rand_sequence" 40
     else
         read_lanes "$wine" "$windows/tests/windows/rand_sequence.exe" 40 2>/dev/null
     fi || return 1

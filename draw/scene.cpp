@@ -72,9 +72,9 @@ void drawRoad() {
 
 void lane(int x) {
     useColour(palette::laneDash);
-    rectangle(x, 125, x - 60, 130);
-    rectangle(x, 200, x - 60, 205);
-    rectangle(x, 275, x - 60, 280);
+    rectangle(x, 125, x - dashLength, 130);
+    rectangle(x, 200, x - dashLength, 205);
+    rectangle(x, 275, x - dashLength, 280);
 }
 
 void drawCar() {

@@ -8,10 +8,10 @@
 namespace {
 
 // A dash column that has scrolled off the left end re-enters at the right,
-// 60 pixels beyond the road so that it slides in.
+// a dash's length beyond the road so that it slides in.
 void wrapColumn(int& x) {
     if (x < 0) {
-        x = sceneWidth + 60;
+        x = sceneWidth + dashLength;
     }
 }
 

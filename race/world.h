@@ -11,6 +11,9 @@
 constexpr int sceneWidth = 900;
 constexpr int sceneHeight = 400;
 
+// Each column of lane dashes is dashLength pixels long, ending at its lanePixel.
+constexpr int dashLength = 60;
+
 extern int lanePixel1;   // x of the right end of the first column of lane dashes
 extern int lanePixel2;   // ... of the second column
 extern int lanePixel3;   // ... of the third column

@@ -61,7 +61,7 @@ to_the_crashes() { xdotool mousemove --window "$win" 450 200 mousedown $button k
 start_measured() {
     local began=$(date +%s%N)
     start_game "$1" "$2"
-    look_at_pause 400 200 "$red" "the first light"
+    look_at_pause 400 200 "$colour_red_light" "the first light"
     start_ms=$((($(date +%s%N) - began) / 1000000))
 }
 
@@ -70,7 +70,7 @@ start_measured() {
 # stretch the second the test sleeps to several).
 race_pace() {
     pace=
-    shown_at 450 100 "$grey" "the race" || return 1
+    shown_at 450 100 "$colour_road" "the race" || return 1
     local began=$(date +%s%N) before=$(ticks)
     sleep 1
     local ran=$(($(ticks) - before)) took=$((($(date +%s%N) - began) / 1000000))
@@ -160,15 +160,15 @@ play_with_bad() {
         echo "== $kind under $name"
         make_bad "$kind" "$folder/$name"
         start_game "$folder" "${name%.wav}"
-        look_at_pause 400 200 "$red" "the first light"
+        look_at_pause 400 200 "$colour_red_light" "the first light"
         to_the_crashes
         through_the_lights || finish
-        shown_at 450 100 "$grey" "the race"
+        shown_at 450 100 "$colour_road" "the race"
     fi
 
     # Memory on the game-over screen, at the end of the whole game: after the
     # race has begun, only that screen has no road.
-    if pause_showing 450 100 "$black" "the game-over screen"; then
+    if pause_showing 450 100 "$colour_background" "the game-over screen"; then
         local kib=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status" 2>/dev/null)
         if [ "${kib:-0}" -gt 0 ] && [ "$kib" -lt $((300 * 1024)) ]; then
             pass "resident memory $((kib / 1024)) MiB"

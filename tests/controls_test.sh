@@ -8,14 +8,14 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
 
-start_game "$scratch" controls 450 100 "$grey" "the first frame"
+start_game "$scratch" controls 450 100 "$colour_road" "the first frame"
 xdotool mousemove --window "$win" 450 200
 
 # The opponent's back (its left edge) in whichever lane it is in.
 opponent_back() {
     local lane_middle found
     for lane_middle in "${lane_middles[@]}"; do
-        found=$(runs row "$lane_middle" $red)
+        found=$(runs row "$lane_middle" $colour_opponent)
         if [ "$found" != none ]; then
             echo "${found%%-*}"
             return
@@ -78,7 +78,7 @@ thaw
 car_top() {
     stop_and_shot
     local found
-    found=$(runs column 40 $orange)
+    found=$(runs column 40 $colour_car)
     thaw
     echo "${found%%-*}"
 }
@@ -99,7 +99,7 @@ echo "== the mouse buttons steer the car"
 # two: the game goes on.
 close_game
 expect_exit 0
-start_game "$scratch" steering 450 100 "$grey" "a new game's first frame"
+start_game "$scratch" steering 450 100 "$colour_road" "a new game's first frame"
 thaw
 xdotool mousemove --window "$win" 450 200
 xdotool mousedown 3

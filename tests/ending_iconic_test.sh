@@ -83,19 +83,19 @@ nothing_shown() {
     corner=$("$screen_tool" where "$win")
     while read -r row colour; do
         found=$("$screen_tool" runs "$scratch/screen.xwd" row "$row" ${!colour} $corner)
-        expect_equal "$colour on scene row $row while minimised" "$found" none
+        expect_equal "${colour#colour_} on scene row $row while minimised" "$found" none
     done <<'TABLE'
-100 grey
-200 red
-200 green
-85  orange
-127 yellow
+100 colour_road
+200 colour_red_light
+200 colour_green_light
+85  colour_car
+127 colour_lane_dash
 TABLE
 }
 
 restore() {
     xdotool windowmap "$win"
-    shown_at 400 200 "$red" "the red light (restored)" || finish
+    shown_at 400 200 "$colour_red_light" "the red light (restored)" || finish
 }
 
 case $case in
@@ -105,7 +105,7 @@ restored | ticks)
     nothing_shown
     restore
     # The first race frame, stopped as it shows.
-    stopped_at 450 100 "$grey" "the road"
+    stopped_at 450 100 "$colour_road" "the road"
     shot
     first=$(dash_starts)
     if [ "$case" = ticks ]; then
@@ -113,7 +113,7 @@ restored | ticks)
         # slow restore can take that long: the count, read while the game is
         # stopped, tells the two apart.
         ran=$(ticks)
-        if at_start "$first" && [ "$ran" -lt "$dash_cycle" ]; then
+        if at_start "$first" && [ "$ran" -lt "${#dash_ends[@]}" ]; then
             fail "the dashes are where a new race has them ($first, tick $ran): no tick ran while minimised"
         else
             pass "the dashes moved on while minimised ($first, tick $ran)"
@@ -144,13 +144,13 @@ lost)
     wait_ticks $(($(third_in top) * 180))
     nothing_shown
     restore
-    shown_at 480 200 "$green" "the third light, green," || finish
+    shown_at 480 200 "$colour_green_light" "the third light, green," || finish
     # Then the game-over screen on the same frame: nothing clears the lights,
     # and the road is never drawn.
-    stopped_at 405 199 "$red" "\"Game Over!!\"" || finish
+    stopped_at 405 199 "$colour_headline" "\"Game Over!!\"" || finish
     shot
-    expect_colour 450 100 "$black" "no road"
-    found=$(runs row 243 $green)
+    expect_colour 450 100 "$colour_background" "no road"
+    found=$(runs row 243 $colour_label)
     if [ "${found%% *}" != none ] && [ "${found%%-*}" -le 352 ]; then
         pass "\"Final Score: \" ($found)"
     else
@@ -160,7 +160,7 @@ lost)
     # rows (the number's rows are 237 to 249, from x = 501).
     zero=yes
     for row in $(seq 240 246); do
-        found=$(runs row "$row" $red)
+        found=$(runs row "$row" $colour_headline)
         [ "$(wc -w <<<"$found")" -eq 2 ] && [ "${found##*-}" -le 511 ] || zero="no: '$found' on row $row"
     done
     expect_equal "the final score is 0" "$zero" yes

@@ -34,32 +34,32 @@ reach() {
     case $1 in
     lights)
         if [ -n "$stop_at_pauses" ]; then
-            pause_showing 400 200 "$red" "the red light" || return 1
+            pause_showing 400 200 "$colour_red_light" "the red light" || return 1
         else
-            shown_at 400 200 "$red" "the red light" || return 1
+            shown_at 400 200 "$colour_red_light" "the red light" || return 1
         fi
         ;;
     race)
         if [ -n "$stop_at_pauses" ]; then
             through_the_lights || return 1
         fi
-        shown_at 450 100 "$grey" "the road" || return 1
+        shown_at 450 100 "$colour_road" "the road" || return 1
         wait_ticks 50 # well before the first opponent reaches the top lane
         if [ -n "$stop_at_pauses" ]; then
-            stopped_at 450 100 "$grey" "the road, 50 ticks on" || return 1
+            stopped_at 450 100 "$colour_road" "the road, 50 ticks on" || return 1
         else
-            shown_at 450 100 "$grey" "the road, 50 ticks on" || return 1
+            shown_at 450 100 "$colour_road" "the road, 50 ticks on" || return 1
         fi
         ;;
     interlude | game-over)
-        pause_showing 400 200 "$red" "the red light" || return 1
+        pause_showing 400 200 "$colour_red_light" "the red light" || return 1
         xdotool search --name '^Trafvex$' mousemove --window %1 450 200 mousedown $button
         if [ "$1" = interlude ]; then
-            pause_showing 401 198 "$red" "\"Learn to Drive!!\"" || return 1
+            pause_showing 401 198 "$colour_headline" "\"Learn to Drive!!\"" || return 1
         else
             # Once the lights are over, only the game-over screen has no road.
-            pause_showing 450 100 "$black" "the game-over screen" || return 1
-            expect_colour 405 199 "$red" "\"Game Over!!\""
+            pause_showing 450 100 "$colour_background" "the game-over screen" || return 1
+            expect_colour 405 199 "$colour_headline" "\"Game Over!!\""
         fi
         ;;
     esac

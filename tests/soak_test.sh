@@ -46,7 +46,7 @@ steer_at_random() {
         local now
         now=$(state)
         shot 2>/dev/null
-        if same_colour "$(colour_at 450 100 2>/dev/null)" "$black"; then
+        if same_colour "$(colour_at 450 100 2>/dev/null)" "$colour_background"; then
             over=$(now_ms)
             break
         fi
@@ -63,7 +63,7 @@ for round in $(seq "$games"); do
     problems=()
     began=$(now_ms)
     launch "$(dirname "$game")" soak
-    pause_showing 400 200 "$red" "game $round's first light" >/dev/null ||
+    pause_showing 400 200 "$colour_red_light" "game $round's first light" >/dev/null ||
         problems+=("no start lights")
     lights=$(now_ms)
     through_the_lights >/dev/null || problems+=("no race")

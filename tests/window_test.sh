@@ -54,7 +54,7 @@ close_game
 expect_exit 0
 
 echo "== started from a folder without sounds"
-start_game "$scratch" silent 450 200 "$grey" "the first frame"
+start_game "$scratch" silent 450 200 "$colour_road" "the first frame"
 expect_colour 50 85 "255 77 0" "player car"
 thaw
 # Listened to for twice as long as the music took to be heard above.

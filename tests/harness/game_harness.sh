@@ -8,9 +8,11 @@
 game=$1
 tools=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lanes.sh"
-# The game's facts, from its own headers (tests/tools/game_facts.cpp): the
-# lanes' middle rows ($lane_middles), the sounds' names ($music,
-# $crash_sound, $game_over_sound).
+# The game's facts, from the game itself (tests/tools/game_facts.cpp): the
+# scene's size ($scene_width, $scene_height), the lanes' middle rows
+# ($lane_middles), the lane dashes ($dash_length, $dash_ends), the colours as
+# the screen shows them ($colour_road, $colour_headline, ...: the game's
+# palette), the sounds' names ($music, $crash_sound, $game_over_sound).
 . "$tools/game_facts.sh"
 scratch=$(mktemp -d)
 pid=
@@ -18,14 +20,6 @@ win=
 failures=0
 game_args=()  # options for the game's command line, for start_game
 launch_env=() # for the next launch: variables to drop (-u NAME), then to set (NAME=VALUE)
-
-# The scene's colours, as the screen shows them.
-black="0 0 0"
-red="255 0 0"
-yellow="255 255 0"
-green="0 255 0"
-grey="128 128 128"
-orange="255 77 0"
 
 cleanup_harness() {
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -154,7 +148,7 @@ look_at_pause() {
 # it ends first.
 through_the_lights() {
     thaw
-    pause_showing 480 200 "$green" "the green lights" || return 1
+    pause_showing 480 200 "$colour_green_light" "the green lights" || return 1
     thaw
     stopped_before_first_tick "the first race frame" || return 1
     thaw
@@ -355,19 +349,16 @@ runs() { "$screen_tool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"
 
 # dash_starts: the left ends of the dashes in the first row of the last shot,
 # from the left.
-dash_starts() { echo $(runs row 127 $yellow | tr " " "\n" | cut -d- -f1); }
+dash_starts() { echo $(runs row 127 $colour_lane_dash | tr " " "\n" | cut -d- -f1); }
 
 # dashes_after TICKS: the left ends dash_starts finds after that many ticks of
-# a race: the three columns of dashes, 60 pixels long, have their right ends
-# at 300, 600 and 900 in a new race, move one pixel left a tick, and come back
-# at 960 once past the left end, so they are where they started every
-# $dash_cycle ticks.
-dash_cycle=961
+# a race, from where the game's tick puts the columns of dashes ($dash_ends
+# holds their right ends for each tick of one cycle).
 dashes_after() {
-    local column right starts=()
-    for column in 300 600 900; do
-        right=$((((column - $1) % dash_cycle + dash_cycle) % dash_cycle))
-        [ "$right" -gt 0 ] && [ $((right - 60)) -lt 900 ] && starts+=($((right > 60 ? right - 60 : 0)))
+    local right starts=()
+    for right in ${dash_ends[$(($1 % ${#dash_ends[@]}))]}; do
+        [ "$right" -gt 0 ] && [ $((right - dash_length)) -lt "$scene_width" ] &&
+            starts+=($((right > dash_length ? right - dash_length : 0)))
     done
     echo $(printf '%s\n' "${starts[@]}" | sort -n)
 }
@@ -481,18 +472,18 @@ expect_text() { # "R G B" ROW FROM TO WHAT
 # red too.
 walk_a_game() {
     echo "== the start lights"
-    look_at_pause 400 200 "$red" "the red light"
-    expect_colour 440 200 "$black" "no yellow light yet"
+    look_at_pause 400 200 "$colour_red_light" "the red light"
+    expect_colour 440 200 "$colour_background" "no yellow light yet"
     # Press now: the game takes the button after the lights, before its first tick.
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     thaw
-    look_at_pause 440 200 "$yellow" "the yellow light"
-    expect_colour 400 200 "$red" "the red light beside it"
-    expect_colour 480 200 "$black" "no green light yet"
+    look_at_pause 440 200 "$colour_yellow_light" "the yellow light"
+    expect_colour 400 200 "$colour_red_light" "the red light beside it"
+    expect_colour 480 200 "$colour_background" "no green light yet"
     thaw
-    look_at_pause 480 200 "$green" "the green lights"
-    expect_colour 400 200 "$green" "the first light turned green"
-    expect_colour 440 200 "$green" "the second light turned green"
+    look_at_pause 480 200 "$colour_green_light" "the green lights"
+    expect_colour 400 200 "$colour_green_light" "the first light turned green"
+    expect_colour 440 200 "$colour_green_light" "the second light turned green"
     thaw
 
     echo "== the race"
@@ -500,29 +491,29 @@ walk_a_game() {
         stopped_before_first_tick "the road" || finish
         shot
     else
-        look_when_stopped 450 100 "$grey" "the road"
+        look_when_stopped 450 100 "$colour_road" "the road"
     fi
-    expect_text "$green" 385 10 70 "\"Score: \""
-    expect_text "$red" 385 100 140 "the score"
-    expect_text "$green" 385 200 245 "\"Lives: \""
-    expect_text "$red" 385 250 265 "the lives"
-    expect_text "$green" 385 400 460 "\"Speed: \""
-    expect_text "$red" 385 470 485 "the speed"
+    expect_text "$colour_label" 385 10 70 "\"Score: \""
+    expect_text "$colour_headline" 385 100 140 "the score"
+    expect_text "$colour_label" 385 200 245 "\"Lives: \""
+    expect_text "$colour_headline" 385 250 265 "the lives"
+    expect_text "$colour_label" 385 400 460 "\"Speed: \""
+    expect_text "$colour_headline" 385 470 485 "the speed"
     [ $# -eq 0 ] || "$@"
     thaw
 
     local crash lives_shown=()
     for crash in 1 2; do
         echo "== crash interlude $crash"
-        look_at_pause 401 198 "$red" "\"Learn to Drive!!\""
-        expect_colour 450 100 "$grey" "the scene behind it"
-        expect_text "$red" 192 401 525 "the whole headline"
-        expect_text "$green" 243 351 433 "\"Lives Left: \""
-        expect_text "$red" 243 500 515 "the lives left"
-        lives_shown+=("$(runs row 243 $red)")
+        look_at_pause 401 198 "$colour_headline" "\"Learn to Drive!!\""
+        expect_colour 450 100 "$colour_road" "the scene behind it"
+        expect_text "$colour_headline" 192 401 525 "the whole headline"
+        expect_text "$colour_label" 243 351 433 "\"Lives Left: \""
+        expect_text "$colour_headline" 243 500 515 "the lives left"
+        lives_shown+=("$(runs row 243 $colour_headline)")
         thaw
         # Until the message is gone, so that the next look is at the next interlude.
-        shown_at 401 198 "$grey" "the race again" || finish
+        shown_at 401 198 "$colour_road" "the race again" || finish
     done
     if [ "${lives_shown[0]}" != "${lives_shown[1]}" ]; then
         pass "the two interludes show different lives left"
@@ -531,11 +522,11 @@ walk_a_game() {
     fi
 
     echo "== game over"
-    look_at_pause 405 199 "$red" "\"Game Over!!\""
-    expect_colour 450 100 "$black" "the scene gone"
-    expect_text "$red" 192 401 503 "the whole headline"
-    expect_text "$green" 243 351 446 "\"Final Score: \""
-    expect_text "$red" 243 500 520 "the final score"
+    look_at_pause 405 199 "$colour_headline" "\"Game Over!!\""
+    expect_colour 450 100 "$colour_background" "the scene gone"
+    expect_text "$colour_headline" 192 401 503 "the whole headline"
+    expect_text "$colour_label" 243 351 446 "\"Final Score: \""
+    expect_text "$colour_headline" 243 500 520 "the final score"
     thaw
     xdotool mouseup "$button"
     ended

@@ -1,6 +1,6 @@
 // What the browser build's tests share: a private web server for the site
-// (tests/web/server.mjs), a fresh browser of the test's engine
-// (tests/web/engines), the page with its recorders (tests/web/recorders.mjs),
+// (tests/web/drivers/server.mjs), a fresh browser of the test's engine
+// (tests/web/drivers/engines), the page with its recorders (tests/web/recorders.mjs),
 // the game's screens caught in the page itself, and pictures of the canvas
 // read back here.
 //
@@ -15,17 +15,18 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {launch} from './engines/index.mjs';
+import {launch} from './drivers/engines/index.mjs';
 import {loadHelvetica18} from './font.mjs';
 import {dashAt, recordersScript} from './recorders.mjs';
-import {serve} from './server.mjs';
+import {serve} from './drivers/server.mjs';
 
 // ---------------------------------------------------------------- options
 
-// --name=value pairs, as tests/web/CMakeLists.txt passes them.
-// The game's facts, from its own headers (tests/tools/game_facts.cpp, which
+// The game's facts, from the game itself (tests/tools/game_facts.cpp, which
 // the build runs into game_facts.json beside the host's test tools, given
-// as --facts): the lanes' tops and middle rows, and the sounds' names.
+// as --facts): the scene's size, the lanes' tops and middle rows, the lane
+// dashes, the palette's colours as the canvas shows them, and the sounds'
+// names.
 let factsRead = null;
 export function facts() {
     if (factsRead === null) {
@@ -34,6 +35,7 @@ export function facts() {
     return factsRead;
 }
 
+// --name=value pairs, as tests/web/CMakeLists.txt passes them.
 export function options(required) {
     const found = {};
     for (const argument of process.argv.slice(2)) {
@@ -168,7 +170,7 @@ export function testSite(given, cleanups, files = {}) {
     fs.cpSync(given.site, site, {recursive: true});
     const page = path.join(site, 'index.html');
     fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<head>/, `<head>\n<script src="${recordersFile}"></script>`));
-    const recorders = recordersScript({sizes: soundSizes(given.sounds), laneMiddles: facts().laneMiddles});
+    const recorders = recordersScript({sizes: soundSizes(given.sounds), facts: facts()});
     for (const [name, bytes] of Object.entries({[recordersFile]: recorders, ...files})) {
         fs.writeFileSync(path.join(site, name), bytes);
     }
@@ -228,15 +230,8 @@ export function startsInLetters(sounds) {
 
 // ---------------------------------------------------------------- pictures
 
-export const colours = {
-    black: [0, 0, 0],
-    red: [255, 0, 0],
-    yellow: [255, 255, 0],
-    green: [0, 255, 0],
-    grey: [128, 128, 128],
-    white: [255, 255, 255],
-    orange: [255, 77, 0],
-};
+// The game's colours as the canvas shows them, by their names in its palette.
+export const colours = () => facts().colours;
 
 function near(a, b, tolerance = 6) {
     return Math.abs(a[0] - b[0]) <= tolerance && Math.abs(a[1] - b[1]) <= tolerance &&
@@ -357,13 +352,13 @@ export class Picture {
     // (each glyph within a pixel of its place).
     statusLine() {
         const labels = [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']];
-        if (!labels.every(([x, text]) => this.glyphs(x, 10, text, colours.green).offsets.every(Boolean))) {
+        if (!labels.every(([x, text]) => this.glyphs(x, 10, text, colours().label).offsets.every(Boolean))) {
             return null;
         }
         const line = {
-            score: this.number(100, 10, colours.red),
-            lives: this.number(250, 10, colours.red),
-            speed: this.number(470, 10, colours.red),
+            score: this.number(100, 10, colours().headline),
+            lives: this.number(250, 10, colours().headline),
+            speed: this.number(470, 10, colours().headline),
         };
         return Object.values(line).includes(null) ? null : line;
     }
@@ -372,11 +367,11 @@ export class Picture {
     statusLineProblems() {
         const problems = [];
         for (const [x, text] of [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']]) {
-            const wrong = this.textProblems(x, 10, text, colours.green);
+            const wrong = this.textProblems(x, 10, text, colours().label);
             if (wrong) problems.push(`"${text}": ${wrong}`);
         }
         for (const [x, name] of [[100, 'score'], [250, 'lives'], [470, 'speed']]) {
-            const offsets = this.numberOffsets(x, 10, colours.red);
+            const offsets = this.numberOffsets(x, 10, colours().headline);
             if (offsets.length === 0) problems.push(`the ${name}: missing`);
             else if (offsets.some((o) => o[0] || o[1])) problems.push(`the ${name}: off by ${JSON.stringify(offsets)}`);
         }
@@ -385,7 +380,7 @@ export class Picture {
 
     // The top edge of the player's car (x 15 to 95), found in column 20.
     carTop() {
-        for (let y = 40; y < 360; ++y) if (this.is(20, y, colours.orange, 30)) return y;
+        for (let y = 40; y < 360; ++y) if (this.is(20, y, colours().car, 30)) return y;
         return null;
     }
 
@@ -394,8 +389,8 @@ export class Picture {
     dashTick(around) {
         for (let tick = around; tick >= Math.max(0, around - 3); --tick) {
             let same = true;
-            for (let x = 100; x < 900 && same; ++x) {
-                same = dashAt(x, tick) === this.is(x, 127, colours.yellow, 50);
+            for (let x = 100; x < this.width && same; ++x) {
+                same = dashAt(facts(), x, tick) === this.is(x, 127, colours().laneDash, 50);
             }
             if (same) return tick;
         }
@@ -406,7 +401,7 @@ export class Picture {
     // rows of the lanes; null when none shows.
     opponent() {
         for (let lane = 0; lane < 4; ++lane) {
-            const runs = this.runs(facts().laneMiddles[lane], colours.red, 0, this.width);
+            const runs = this.runs(facts().laneMiddles[lane], colours().opponent, 0, this.width);
             if (runs.length > 0) return {lane, left: runs[0][0], right: runs[runs.length - 1][1]};
         }
         return null;

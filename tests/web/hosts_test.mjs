@@ -1,5 +1,5 @@
 // A page a player keeps, on the kinds of host a player meets it on: one with
-// ETags (tests/web/server.mjs's own), one that sends no validators and no
+// ETags (tests/web/drivers/server.mjs's own), one that sends no validators and no
 // cache header at all, and one with pretty URLs (a folder's index.html
 // answered with a 308 to the folder). On each, on an origin it shares with
 // another app, which has a cache of its own, and with another folder of the

@@ -1,5 +1,5 @@
 // The player's input in a game, as each engine delivers it (its own trusted
-// mouse and keyboard events, tests/web/engines): both mouse buttons steer
+// mouse and keyboard events, tests/web/drivers/engines): both mouse buttons steer
 // while held, and stop the car when let go on the canvas, outside it, or when
 // the page loses the focus; an arrow pressed during the start lights is
 // taken before the first tick; both arrows set the speed, within 1 to 4, and

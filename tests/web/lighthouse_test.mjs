@@ -8,7 +8,7 @@ import {can, check, options, run, start} from './harness.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake']);
 if (!can(given.engine, 'the browser\'s own audit')) process.exit(77);
-const {audit} = await import('./lighthouse.mjs'); // Lighthouse takes seconds to load
+const {audit} = await import('./drivers/lighthouse.mjs'); // Lighthouse takes seconds to load
 const categories = ['accessibility', 'best-practices', 'seo'];
 
 const cleanups = [];

@@ -5,24 +5,23 @@
 // and the page's errors. Everything lives in window.__test.
 
 // The script's text, for the sound files' sizes in `config.sizes` and the
-// lanes' middle rows in `config.laneMiddles`.
+// game's facts in `config.facts` (harness.mjs, facts).
 export function recordersScript(config) {
     return `(() => {\nconst dashAt = ${dashAt};\n(${recorders})(${JSON.stringify(config)});\n})();\n`;
 }
 
-// Whether column x of a lane's dashes shows a dash after `tick` ticks: the
-// three columns of dashes, 60 pixels long, have their right ends at 300, 600
-// and 900 in a new race, move one pixel left a tick, and come back at 960 once
-// past the left end, so they are where they started every 961 ticks. The
-// page's recorders and the harness's pictures both read the dashes by it.
-export function dashAt(x, tick) {
-    return [300, 600, 900].some((start) => {
-        const end = (((start - tick) % 961) + 961) % 961;
-        return x >= end - 60 && x < end;
-    });
+// Whether column x of a lane's dashes shows a dash after `tick` ticks, by the
+// game's facts: where the game's tick puts the columns' right ends, for each
+// tick of one cycle, and a dash's length. The page's recorders and the
+// harness's pictures both read the dashes by it.
+export function dashAt(facts, x, tick) {
+    const cycle = facts.dashEnds.length;
+    return facts.dashEnds[((tick % cycle) + cycle) % cycle].some(
+        (end) => x >= end - facts.dashLength && x < end);
 }
 
 function recorders(config) {
+    const {scene, colours} = config.facts;
     const T = {
         modules: [],  // each game's module object, in the order started
         shots: [],    // pictures of the canvas: {label, ticks, frames, game, bitmap}
@@ -61,8 +60,8 @@ function recorders(config) {
     const readerContext = () => {
         if (!reader) {
             const scratch = document.createElement('canvas');
-            scratch.width = 900;
-            scratch.height = 400;
+            scratch.width = scene.width;
+            scratch.height = scene.height;
             reader = scratch.getContext('2d', {willReadFrequently: true});
         }
         return reader;
@@ -73,7 +72,7 @@ function recorders(config) {
         const shot = T.shots[id];
         const bitmap = await shot.bitmap;
         const context = readerContext();
-        context.clearRect(0, 0, 900, 400);
+        context.clearRect(0, 0, scene.width, scene.height);
         context.drawImage(bitmap, 0, 0);
         const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
         let text = '';
@@ -93,12 +92,11 @@ function recorders(config) {
             return [data[0], data[1], data[2]];
         });
     };
-    T.near = (a, b) => Math.abs(a[0] - b[0]) <= 6 && Math.abs(a[1] - b[1]) <= 6 &&
-                       Math.abs(a[2] - b[2]) <= 6;
+    T.near = (a, b, within = 6) => a.every((channel, i) => Math.abs(channel - b[i]) <= within);
     // Whether every [x, y, [r, g, b]] shows its colour (null: any but black).
     T.shows = (points) => {
         const seen = T.colours(points.map(([x, y]) => [x, y]));
-        return points.every(([, , colour], i) => colour === null ? !T.near(seen[i], [0, 0, 0])
+        return points.every(([, , colour], i) => colour === null ? !T.near(seen[i], colours.background)
                                                                  : T.near(seen[i], colour));
     };
 
@@ -111,9 +109,8 @@ function recorders(config) {
         const data = context.getImageData(0, 0, 800, 1).data;
         for (let i = 0; i < 800; ++i) {
             const x = 100 + i;
-            const dash = dashAt(x, tick);
-            const yellow = data[4 * i] > 200 && data[4 * i + 1] > 200 && data[4 * i + 2] < 60;
-            if (dash !== yellow) return false;
+            const shown = T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], colours.laneDash, 55);
+            if (dashAt(config.facts, x, tick) !== shown) return false;
         }
         return true;
     };
@@ -125,7 +122,7 @@ function recorders(config) {
         context.drawImage(canvas(), 10, 370, 60, 30, 0, 0, 60, 30);
         const data = context.getImageData(0, 0, 60, 30).data;
         for (let i = 0; i < data.length; i += 4) {
-            if (T.near([data[i], data[i + 1], data[i + 2]], [0, 255, 0])) return true;
+            if (T.near([data[i], data[i + 1], data[i + 2]], colours.label)) return true;
         }
         return false;
     };
@@ -137,7 +134,7 @@ function recorders(config) {
         context.drawImage(canvas(), 20, 40, 1, 320, 0, 0, 1, 320);
         const data = context.getImageData(0, 0, 1, 320).data;
         for (let i = 0; i < 320; ++i) {
-            if (T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], [255, 77, 0])) return 40 + i;
+            if (T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], colours.car)) return 40 + i;
         }
         return null;
     };
@@ -255,12 +252,13 @@ function recorders(config) {
     T.opponent = () => {
         const context = readerContext();
         for (let lane = 0; lane < 4; ++lane) {
-            context.drawImage(canvas(), 0, config.laneMiddles[lane], 900, 1, 0, 0, 900, 1);
-            const data = context.getImageData(0, 0, 900, 1).data;
+            context.drawImage(canvas(), 0, config.facts.laneMiddles[lane], scene.width, 1, 0, 0,
+                              scene.width, 1);
+            const data = context.getImageData(0, 0, scene.width, 1).data;
             let left = -1;
             let right = -1;
-            for (let x = 0; x < 900; ++x) {
-                if (T.near([data[4 * x], data[4 * x + 1], data[4 * x + 2]], [255, 0, 0])) {
+            for (let x = 0; x < scene.width; ++x) {
+                if (T.near([data[4 * x], data[4 * x + 1], data[4 * x + 2]], colours.opponent)) {
                     if (left < 0) left = x;
                     right = x + 1;
                 }

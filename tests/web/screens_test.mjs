@@ -15,11 +15,11 @@
 //                         --font=FG_FONT_DATA.C --lanes=RAND_SEQUENCE.JS --node=NODE
 //                         --facts=GAME_FACTS.JSON [the engine's programs]
 import {
-    can, check, colours, equal, GameEnded, laneToHold, ok, openPage, options, pausesInAGame,
+    can, check, equal, facts, GameEnded, laneToHold, ok, openPage, options, pausesInAGame,
     run, screensOf, start, useFont,
 } from './harness.mjs';
 
-const {red, yellow, green, black, grey} = colours;
+const {redLight, yellowLight, greenLight, background, road, headline, label} = facts().colours;
 const given = options(['engine', 'site', 'sounds', 'cmake', 'font', 'lanes', 'node']);
 useFont(given.font);
 
@@ -58,13 +58,13 @@ run(async () => {
     equal('the pauses (lights, interludes, game over)', paused.length, pausesInAGame);
     const {lights: [first, second, third], interludes, over} = screensOf(paused);
     console.log('== the start lights');
-    check(first.is(400, 200, red), 'the first light is red', `it is ${first.rgb(400, 200)}`);
-    check(first.is(440, 200, black) && first.is(480, 200, black) && first.is(450, 100, black),
+    check(first.is(400, 200, redLight), 'the first light is redLight', `it is ${first.rgb(400, 200)}`);
+    check(first.is(440, 200, background) && first.is(480, 200, background) && first.is(450, 100, background),
           'no other light yet, and no road');
-    check(second.is(440, 200, yellow) && second.is(400, 200, red) && second.is(480, 200, black),
+    check(second.is(440, 200, yellowLight) && second.is(400, 200, redLight) && second.is(480, 200, background),
           'the second light is yellow, the red beside it, no third yet',
           `they are ${[400, 440, 480].map((x) => second.rgb(x, 200)).join(' / ')}`);
-    check([400, 440, 480].every((x) => third.is(x, 200, green)), 'all three lights are green',
+    check([400, 440, 480].every((x) => third.is(x, 200, greenLight)), 'all three lights are greenLight',
           `they are ${[400, 440, 480].map((x) => third.rgb(x, 200)).join(' / ')}`);
     equal('the tick and frame counts at the three lights',
           [first, second, third].map((picture) => [picture.ticks, picture.frames]), [[0, 1], [0, 1], [0, 1]]);
@@ -78,7 +78,7 @@ run(async () => {
     check(opening.statusLineProblems() === '', 'the status line\'s glyphs are where freeglut puts them',
           opening.statusLineProblems());
     equal('the car\'s top edge in the first race frame', opening.carTop(), 65);
-    check(opening.is(450, 100, grey) && opening.opponent() === null, 'the road, and no opponent yet');
+    check(opening.is(450, 100, road) && opening.opponent() === null, 'the road, and no opponent yet');
     const pictures = [];
     for (const seen of looks) pictures.push(await page.picture(seen.shot));
     check(looks.length > 1 && looks.every((seen) => seen.frames - seen.ticks === 1),
@@ -97,31 +97,31 @@ run(async () => {
         // race frame flushed: the one before the tick that crashed.
         if (can(given.engine, 'the frame shown until the flush')) {
             check(before.dashTick(before.ticks) === before.ticks - 1 && before.statusLine() !== null &&
-                  !before.is(401, 198, red),
+                  !before.is(401, 198, headline),
                   `${what}: in its first second the canvas shows the race frame of the tick before the crash`,
                   `it shows the dashes of tick ${before.dashTick(before.ticks)} at tick ${before.ticks}, ` +
                   `status line ${JSON.stringify(before.statusLine())}`);
         }
         equal(`${what}: the tick at which the crash sound starts`, crashes[k]?.ticks, before.ticks);
-        for (const [x, y, text, colour] of [[400, 200, 'Learn to Drive!!', red], [350, 150, 'Lives Left: ', green]]) {
+        for (const [x, y, text, colour] of [[400, 200, 'Learn to Drive!!', headline], [350, 150, 'Lives Left: ', label]]) {
             check(shown.shows(x, y, text, colour), `${what}: "${text}"`, shown.textProblems(x, y, text, colour));
         }
-        equal(`${what}: the lives left`, shown.number(500, 150, red), 2 - k);
+        equal(`${what}: the lives left`, shown.number(500, 150, headline), 2 - k);
         equal(`${what}: the tick, the same as when it began`, shown.ticks, before.ticks);
-        check(shown.dashTick(shown.ticks) === shown.ticks && shown.is(450, 100, grey),
+        check(shown.dashTick(shown.ticks) === shown.ticks && shown.is(450, 100, road),
               `${what}: the scene behind it is the crashing tick's`);
         equal(`${what}: frames - ticks`, shown.frames - shown.ticks, 1);
     }
 
     console.log('== the game-over screen');
-    for (const [x, y, text, colour] of [[400, 200, 'Game Over!!', red], [350, 150, 'Final Score: ', green]]) {
+    for (const [x, y, text, colour] of [[400, 200, 'Game Over!!', headline], [350, 150, 'Final Score: ', label]]) {
         check(over.shows(x, y, text, colour), `"${text}"`, over.textProblems(x, y, text, colour));
     }
-    equal('the final score: the frames drawn before it', over.number(500, 150, red), over.frames - 1);
+    equal('the final score: the frames drawn before it', over.number(500, 150, headline), over.frames - 1);
     let scene = 0;
     for (let y = 45; y < 356; y += 5) {
         for (let x = 0; x < 900; x += 5) {
-            if (!over.is(x, y, black) && !over.is(x, y, red) && !over.is(x, y, green)) ++scene;
+            if (!over.is(x, y, background) && !over.is(x, y, headline) && !over.is(x, y, label)) ++scene;
         }
     }
     equal('pixels of the scene left on the game-over screen (one in 25 looked at)', scene, 0);
@@ -130,7 +130,7 @@ run(async () => {
     await page.click('#play');
     await page.until('the second game\'s first light', (T) => T.pausesOf(2).length > 0);
     const [again] = await page.pauses(2);
-    check(again.is(400, 200, red), 'the second game shows its red light', `it is ${again.rgb(400, 200)}`);
+    check(again.is(400, 200, redLight), 'the second game shows its redLight light', `it is ${again.rgb(400, 200)}`);
     equal('its tick and frame counts', [again.ticks, again.frames], [0, 1]);
     check(await page.ask((T) => T.modules.length === 2 && T.modules[0] !== T.modules[1]),
           'the second game is a fresh instance');

@@ -22,11 +22,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {
-    check, colours, equal, laneToHold, ok, openPage, options, pausesInAGame, run,
+    check, equal, facts, laneToHold, ok, openPage, options, pausesInAGame, run,
     screensOf, soundLetters, start, startsInLetters, useFont,
 } from './harness.mjs';
 
-const {red, yellow, green} = colours;
+const {redLight, yellowLight, greenLight, headline} = facts().colours;
 const given = options(['engine', 'bad', 'site', 'sounds', 'cmake', 'font', 'lanes', 'node']);
 useFont(given.font);
 
@@ -81,16 +81,16 @@ run(async () => {
         const paused = await page.pauses(1);
         equal('the pauses', paused.length, pausesInAGame);
         const {lights, interludes, over} = screensOf(paused);
-        check([400, 440, 480].every((x, k) => lights[k]?.is(x, 200, [red, yellow, green][k])) &&
+        check([400, 440, 480].every((x, k) => lights[k]?.is(x, 200, [redLight, yellowLight, greenLight][k])) &&
               lights.every((picture) => picture.ticks === 0), 'the three lights, with no tick run',
               JSON.stringify(lights.map((picture) => picture.ticks)));
         equal('the status line in the race', {...race.statusLine(), score: undefined},
               {lives: 3, speed: 4});
         interludes.forEach(({message: shown}, k) => {
-            check(shown.shows(400, 200, 'Learn to Drive!!', red) && shown.number(500, 150, red) === 2 - k,
+            check(shown.shows(400, 200, 'Learn to Drive!!', headline) && shown.number(500, 150, headline) === 2 - k,
                   `crash interlude ${k + 1}: "Learn to Drive!!", "Lives Left: ${2 - k}"`);
         });
-        check(over !== null && over.shows(400, 200, 'Game Over!!', red), 'the game-over screen');
+        check(over !== null && over.shows(400, 200, 'Game Over!!', headline), 'the game-over screen');
     }
 
     const sounds = (await page.sounds()).filter((sound) => sound.game === 1);

@@ -14,13 +14,15 @@
 # sends every opening of the device through the file plugin into a recording
 # of its own; each sound the game starts is one opening.
 #
-#   game_test.sh TRAFVEX.EXE TOOLS RAND_SEQUENCE.EXE PREFIX
+#   game_test.sh TRAFVEX.EXE TOOLS RAND_SEQUENCE.EXE PREFIX ICON_SOURCE
 #   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh,
-#   and left as it is)
+#   and left as it is; ICON_SOURCE the build's tools/icon_source, for the
+#   window's icon)
 set -u
 exe=$1
 rand_sequence=$3
 made_prefix=$4
+icon_source=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../harness/game_harness.sh" "$1" "$2" # $game, $tools
 stop_how=freeze
@@ -154,7 +156,7 @@ the_window() {
     # the 32-pixel picture of the icon the build drew (beside the program, in
     # icon/), the last of the pictures up to 32 pixels a side.
     local ours theirs
-    ours=$("$tools/icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | tr -d ' ' | tr , '\n' |
+    ours=$("$icon_source" "$(dirname "$exe")/icon/trafvex.ico" 32 - | tr -d ' ' | tr , '\n' |
         tail -n $((2 + 32 * 32)) | paste -sd, | sed 's/,/, /g')
     theirs=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed -n 's/^_NET_WM_ICON(CARDINAL) = //p' |
         cut -d, -f1-$((2 + 32 * 32)))
@@ -198,7 +200,7 @@ played_once 6 1.5 "the game-over sound"
 
 echo "== the close button during the race"
 start_game "$folder" close
-shown_at 450 100 "$grey" "the road" || finish
+shown_at 450 100 "$colour_road" "the road" || finish
 "$screen_tool" close "$win"
 ended
 expect_exit 0

@@ -1,5 +1,5 @@
 // Lighthouse (pinned by the lockfile), run on a Chromium of the harness's own
-// launch (tests/web/engines/chromium.mjs), for the audit test and bench/: its
+// launch (tests/web/drivers/engines/chromium.mjs), for the audit test and bench/: its
 // mobile preset, the categories asked for. Gives Lighthouse's result (lhr).
 import lighthouse from 'lighthouse';
 
