@@ -16,6 +16,20 @@ namespace {
 constexpr Rgb dash = yellow;
 constexpr Rgb opponentBody = red;
 
+// A w x h region at (x, y) and the one colour it holds.
+struct Region {
+    int x, y, w, h;
+    Rgb colour;
+};
+
+// Every region of the picture holds its colour, each one checked.
+template <size_t N> void expectRegions(const Picture& p, const Region (&regions)[N]) {
+    for (const Region& r : regions) {
+        EXPECT_TRUE(probeRect(p, r.x, r.y, r.w, r.h, r.colour))
+            << "region " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+}
+
 class SceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { openSceneWindow("draw_test"); }
@@ -111,27 +125,25 @@ TEST_F(SceneTest, CircleIsADiscAroundItsCentre) {
 }
 
 TEST_F(SceneTest, CarHasItsBodyAndWindshieldNearItsFront) {
-    const Picture p = drawn(drawCar);
-    EXPECT_TRUE(probeRect(p, 15, 65, 60, 40, carBody));
-    EXPECT_TRUE(probeRect(p, 80, 65, 15, 40, carBody));
-    EXPECT_TRUE(probeRect(p, 76, 75, 4, 20, glass));
     // The pane runs from 5 to 35 below the car's top at its front edge and
     // from 7 to 33 at its back edge, with body above and below.
-    EXPECT_TRUE(probeRect(p, 76, 73, 3, 25, glass));
-    EXPECT_TRUE(probeRect(p, 75, 65, 6, 5, carBody));
-    EXPECT_TRUE(probeRect(p, 75, 101, 6, 4, carBody));
-    EXPECT_TRUE(probeRect(p, 14, 65, 1, 40, black));
-    EXPECT_TRUE(probeRect(p, 95, 65, 1, 40, black));
-    EXPECT_TRUE(probeRect(p, 15, 105, 80, 1, black));
+    const Region regions[] = {
+        {15, 65, 60, 40, carBody}, {80, 65, 15, 40, carBody}, {76, 75, 4, 20, glass},
+        {76, 73, 3, 25, glass},    {75, 65, 6, 5, carBody},   {75, 101, 6, 4, carBody},
+        {14, 65, 1, 40, black},    {95, 65, 1, 40, black},    {15, 105, 80, 1, black},
+    };
+    expectRegions(drawn(drawCar), regions);
 }
 
 TEST_F(SceneTest, OpponentIsRedWithItsWindshieldAtItsRightEnd) {
     xMinOpponent = 820, xMaxOpponent = 900, yMinOpponent = 135, yMaxOpponent = 195;
-    const Picture p = drawn(drawObstacle);
-    EXPECT_TRUE(probeRect(p, 820, 135, 60, 60, opponentBody));
-    EXPECT_TRUE(probeRect(p, 881, 145, 4, 20, glass));
-    EXPECT_TRUE(probeRect(p, 885, 135, 15, 60, opponentBody));
-    EXPECT_TRUE(probeRect(p, 820, 195, 80, 1, black));
+    const Region regions[] = {
+        {820, 135, 60, 60, opponentBody},
+        {881, 145, 4, 20, glass},
+        {885, 135, 15, 60, opponentBody},
+        {820, 195, 80, 1, black},
+    };
+    expectRegions(drawn(drawObstacle), regions);
 }
 
 // Painter's order: the opponent comes last, over the car where they meet.
@@ -151,21 +163,14 @@ TEST_F(SceneTest, OpponentBeforeTheFirstTickDrawsNothingVisible) {
 // The whole frame at start, as the player first sees it.
 TEST_F(SceneTest, FrameAtStartShowsTheStaticScene) {
     drawList();
-    const Picture p = readFront(900, 400);
-    struct Region {
-        int x, y, w, h;
-        Rgb colour;
-    } regions[] = {
+    const Region regions[] = {
         {10, 0, 45, 1, black},     {0, 45, 900, 5, white},  {100, 60, 800, 60, road},
         {240, 125, 60, 5, dash},   {540, 200, 60, 5, dash}, {840, 275, 60, 5, dash},
         {300, 125, 240, 5, road},  {0, 350, 900, 5, white}, {10, 399, 45, 1, black},
         {15, 65, 60, 40, carBody}, {76, 75, 4, 20, glass},  {81, 25, 3, 1, white},
         {0, 130, 900, 70, road},   {70, 25, 10, 1, black},
     };
-    for (const Region& r : regions) {
-        EXPECT_TRUE(probeRect(p, r.x, r.y, r.w, r.h, r.colour))
-            << "region " << r.x << "," << r.y << " " << r.w << "x" << r.h;
-    }
+    expectRegions(readFront(900, 400), regions);
 }
 
 } // namespace
