@@ -1,7 +1,8 @@
 # Programs a cross build runs on the machine that builds it, built with that
 # machine's own compiler: the sound synthesiser, for the sounds beside the
-# program. Included by the back-ends that cross-build (platform/windows,
-# platform/web).
+# program, and the icon's C++ source writer, for the Linux window's icon.
+# Included by the back-ends when they cross-build (platform/windows,
+# platform/web, platform/linux for arm64).
 include(ExternalProject)
 set(HOST_TOOLS_DIR ${PROJECT_BINARY_DIR}/host_tools)
 ExternalProject_Add(
@@ -11,6 +12,8 @@ ExternalProject_Add(
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${HOST_TOOLS_DIR}/make_sounds)
-add_executable(make_sounds IMPORTED GLOBAL)
-set_target_properties(make_sounds PROPERTIES IMPORTED_LOCATION ${HOST_TOOLS_DIR}/make_sounds)
+    BUILD_BYPRODUCTS ${HOST_TOOLS_DIR}/make_sounds ${HOST_TOOLS_DIR}/icon_source)
+foreach(tool make_sounds icon_source)
+    add_executable(${tool} IMPORTED GLOBAL)
+    set_target_properties(${tool} PROPERTIES IMPORTED_LOCATION ${HOST_TOOLS_DIR}/${tool})
+endforeach()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The downloads are the same bytes whoever makes them: the release command
 # (tools/release.sh) run on two copies of the source in folders of different
-# names, one after the other, must make the same .deb, Windows zip, web zip
-# and SHA256SUMS. Where two differ, diffoscope says how.
+# names, one after the other, must make the same two .debs (amd64 and arm64),
+# Windows zip, web zip and SHA256SUMS. Where two differ, diffoscope says how.
 #
 #   release_test.sh SOURCE_DIR
 #
@@ -47,11 +47,11 @@ for file in $(cd "${made[0]}" && ls SHA256SUMS trafvex*); do
         failures=$((failures + 1))
     fi
 done
-# What is uploaded: the three downloads and SHA256SUMS, nothing else.
+# What is uploaded: the four downloads and SHA256SUMS, nothing else.
 held=$(ls -A "${made[0]}")
-if [ "$(wc -l <<<"$held")" -eq 4 ] && [ "$(grep -c '^trafvex' <<<"$held")" -eq 3 ] &&
+if [ "$(wc -l <<<"$held")" -eq 5 ] && [ "$(grep -cE '^trafvex(_.*_(amd64|arm64)\.deb|-.*-(win64|web)\.zip)$' <<<"$held")" -eq 4 ] &&
     grep -qx SHA256SUMS <<<"$held"; then
-    echo "ok: the release folder holds the three downloads and SHA256SUMS:" $held
+    echo "ok: the release folder holds the four downloads and SHA256SUMS:" $held
 else
     echo "FAIL: the release folder holds" $held
     failures=$((failures + 1))

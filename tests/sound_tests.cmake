@@ -2,16 +2,29 @@
 # player would hear, "dummy" plays into nothing, and a driver that does not
 # exist stands for a machine without sound. A process opens the device once,
 # so each driver's tests run in a process of their own.
-add_executable(sound_exit_helper tools/sound_exit_helper.cpp)
+# The test tones come from test_sounds, a program of the building machine's.
+set(sound_tests ${CMAKE_CURRENT_LIST_DIR})
+add_executable(sound_exit_helper ${sound_tests}/tools/sound_exit_helper.cpp)
 target_link_libraries(sound_exit_helper PRIVATE platform_sound sound_listen)
+# The test starts the helper itself; cross-built, through the emulator.
+set(exit_helper $<TARGET_FILE:sound_exit_helper>)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " emulator)
+    set(exit_helper ${CMAKE_CURRENT_BINARY_DIR}/sound_exit_helper.sh)
+    file(GENERATE OUTPUT ${exit_helper}
+         CONTENT "#!/bin/sh\nexec ${emulator} $<TARGET_FILE:sound_exit_helper> \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
+endif()
 
-add_executable(sound_test sound_test.cpp tools/sound_child.cpp)
+add_executable(sound_test ${sound_tests}/sound_test.cpp ${sound_tests}/tools/sound_child.cpp)
 target_link_libraries(sound_test PRIVATE platform_sound sound_listen wav_writer GTest::gtest_main)
 target_compile_definitions(
-    sound_test PRIVATE TEST_SOUNDS="$<TARGET_FILE:test_sounds>"
-                       SOUND_EXIT_HELPER="$<TARGET_FILE:sound_exit_helper>"
+    sound_test PRIVATE TEST_SOUNDS="$<TARGET_FILE:test_sounds>" SOUND_EXIT_HELPER="${exit_helper}"
                        GAME_SONG="${PROJECT_BINARY_DIR}/song2.wav")
-add_dependencies(sound_test test_sounds sound_exit_helper sounds)
+add_dependencies(sound_test sound_exit_helper sounds)
+if(NOT CMAKE_CROSSCOMPILING)
+    add_dependencies(sound_test test_sounds)
+endif()
 
 # sound_entry(NAME FILTER [VARIABLE=value...]): one ctest entry, running the
 # tests FILTER selects with the environment given.

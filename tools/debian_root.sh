@@ -1,10 +1,11 @@
 # A fresh minimal root of a Debian release, as a new machine of it has it.
-# Sourced by tools/fresh_root.sh and packaging/package_debian13_test.sh; needs
-# root and debootstrap (Debian's package).
+# Sourced by tools/fresh_root.sh and packaging/package_fresh_root_test.sh;
+# needs root and debootstrap (Debian's package).
 #
-#   make_root RELEASE DIR    DIR made into debootstrap's minimal root of
-#       RELEASE (a code name: bookworm, trixie) from the archive this
-#       machine's apt uses, with apt's sources as Debian's installer writes
+#   make_root RELEASE DIR [ARCH]    DIR made into debootstrap's minimal root
+#       of RELEASE (a code name: bookworm, trixie) for the Debian architecture
+#       ARCH (by default the machine's; another needs its programs run by an
+#       emulator the kernel knows) from the archive this machine's apt uses, with apt's sources as Debian's installer writes
 #       them (the release, its updates and its security suite) and this
 #       machine's resolver
 #   mount_root DIR           /proc, /sys, /dev and /dev/pts in it, and a
@@ -19,7 +20,7 @@
 root_mounts=()
 
 make_root() {
-    local release=$1 dir=$2 archive security
+    local release=$1 dir=$2 architecture=${3:-$(dpkg --print-architecture)} archive security
     # The archive this machine's apt uses: the first Debian URI in its sources.
     archive=$(grep -hoE '(URIs:|^deb) +https?://[^ ]+' /etc/apt/sources.list \
         /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null |
@@ -27,8 +28,9 @@ make_root() {
     archive=${archive:-http://deb.debian.org/debian}
     security=${archive%/debian}/debian-security
     chmod 755 "$dir" # apt fetches as its own user, _apt
-    echo "== a fresh root of $release from $archive, in $dir"
-    if ! debootstrap --variant=minbase "$release" "$dir" "$archive" >"$dir.debootstrap.log" 2>&1; then
+    echo "== a fresh root of $release for $architecture from $archive, in $dir"
+    if ! debootstrap --variant=minbase --arch="$architecture" "$release" "$dir" "$archive" \
+        >"$dir.debootstrap.log" 2>&1; then
         tail -n 20 "$dir.debootstrap.log" >&2
         rm -f "$dir.debootstrap.log"
         return 1

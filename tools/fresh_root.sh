@@ -9,6 +9,9 @@
 #   tools/fresh_root.sh RELEASE COMMAND...     e.g. tools/fresh_root.sh trixie ./tools/setup.sh play
 #
 # RELEASE is a code name (bookworm, trixie); the exit status is the command's.
+# ARCH=arm64 (a Debian architecture) makes the root for that architecture,
+# whose programs the kernel must then know an emulator for: for arm64,
+# `tests/arm64/binfmt.sh on STATE` registers qemu, and `off STATE` undoes it.
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 RELEASE COMMAND..." >&2; exit 2; }
 release=$1
@@ -26,7 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-make_root "$release" "$root"
+make_root "$release" "$root" "${ARCH:-}"
 git clone -q "$here" "$root/trafvex"
 mount_root "$root"
 

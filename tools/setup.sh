@@ -5,14 +5,17 @@
 #   tools/setup.sh play [TOOLKIT OPTIONS]   build and start the game, with sound
 #   tools/setup.sh test                     build with gcc and clang, run every test,
 #                                           also under the sanitizers, and fuzz the sound layer;
-#                                           then the Windows build and its tests under Wine,
+#                                           then the arm64 build and its tests under qemu,
+#                                           the Windows build and its tests under Wine,
 #                                           and the browser build and its tests in
 #                                           Chromium, Firefox and WebKitGTK
+#   tools/setup.sh arm64                    build the Debian package for arm64,
+#                                           build/package-arm64/trafvex_VERSION_arm64.deb
 #   tools/setup.sh windows                  build the Windows download,
 #                                           build/windows/trafvex-VERSION-win64.zip
 #   tools/setup.sh web                      build the web page, build/web/site/, and
 #                                           build/web/trafvex-VERSION-web.zip
-#   tools/setup.sh release                  make the three downloads of this commit, the
+#   tools/setup.sh release                  make the four downloads of this commit, the
 #                                           same bytes wherever they are made, with
 #                                           SHA256SUMS, in build/release/
 set -euo pipefail
@@ -30,17 +33,23 @@ windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutil
 # web: emscripten with its prebuilt system libraries (its cache is used as
 # shipped); the icons the page installs with are drawn from the SVG
 web_packages=(g++ make cmake emscripten zip librsvg2-bin icoutils)
-# release: the three downloads of this commit (tools/release.sh)
-release_packages=("${play_packages[@]}" "${windows_packages[@]}" "${web_packages[@]}" dpkg-dev file)
+# arm64: Debian's cross compiler (the arm64 libraries it builds against are
+# unpacked into the build's own sysroot, cmake/arm64_sysroot.sh)
+arm64_packages=(g++ make cmake pkg-config g++-aarch64-linux-gnu librsvg2-bin icoutils dpkg-dev)
+# release: the four downloads of this commit (tools/release.sh)
+release_packages=("${play_packages[@]}" "${arm64_packages[@]}" "${windows_packages[@]}"
+    "${web_packages[@]}" dpkg-dev file)
 # test: every build above, and what the tests run: clang and its sanitizer
 # runtime, GoogleTest and Google Benchmark; Xvfb and the X tools that drive
 # and watch the game; the Debian package's checks; Wine; the browser tests'
 # three engines, Blink, Gecko and WebKit (webkit2gtk-driver brings
 # WebKitWebDriver, and MiniBrowser with it); diffoscope, which says how two
-# downloads differ; debootstrap, for the package test on a fresh root
+# downloads differ; debootstrap, for the package tests on fresh roots;
+# qemu's user-mode emulator, which runs the arm64 build's tests
 test_packages=("${release_packages[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
-    lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope debootstrap)
+    lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope debootstrap
+    qemu-user-static)
 
 install_missing() {
     local missing=() package
@@ -120,12 +129,15 @@ test)
     build_beside clang
     build_beside sanitize
     build_beside test
-    # With them, the Windows build, cross-built, and the browser build.
+    # With them, the cross-built arm64 and Windows builds, and the browser
+    # build.
+    build_beside arm64-test
     build_beside windows-test
     build_beside web-test
     beside_done
     # Every test has its row in tests/README.md.
-    tests/harness/check_test_index.sh build/sanitize build/test build/windows-test build/web-test
+    tests/harness/check_test_index.sh build/sanitize build/test build/arm64-test \
+        build/windows-test build/web-test
     # The tests of the real binary mostly wait for the game's pauses, and take
     # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
     # for 243 s of CPU on 2 cores beside two busy loops), so two run at once
@@ -136,9 +148,11 @@ test)
     # arbitrary bytes as a sound file for about two minutes, on one core.
     beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
     # And the package installed and played on a fresh root of Debian 13, which
-    # mostly waits for the archive; and clang's build's logic and drawing tests.
+    # mostly waits for the archive; clang's build's logic and drawing tests;
+    # and the arm64 build's, under qemu.
     beside build/fresh-root.log ctest --preset fresh-root
     beside build/clang-tests.log ctest --preset clang -j "$jobs"
+    beside build/arm64-tests.log ctest --preset arm64-test -j "$jobs"
     ctest --preset sanitize -j "$test_jobs"
     beside_done
     # Then the tests that wait for their games, all at once: the three
@@ -160,6 +174,12 @@ release)
     install_missing "${release_packages[@]}"
     tools/release.sh build/release
     ;;
+arm64)
+    install_missing "${arm64_packages[@]}"
+    build package-arm64
+    (cd build/package-arm64 && cpack -G DEB)
+    ls build/package-arm64/trafvex_*_arm64.deb
+    ;;
 windows)
     install_missing "${windows_packages[@]}"
     build windows
@@ -171,7 +191,7 @@ web)
     ls -d build/web/site build/web/trafvex-*-web.zip
     ;;
 *)
-    echo "usage: $0 play [TOOLKIT OPTIONS] | test | windows | web | release" >&2
+    echo "usage: $0 play [TOOLKIT OPTIONS] | test | arm64 | windows | web | release" >&2
     exit 2
     ;;
 esac

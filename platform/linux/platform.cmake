@@ -36,10 +36,23 @@ target_compile_definitions(platform_window_identity PRIVATE
                            TRAFVEX_WINDOW_NAME="trafvex" TRAFVEX_WINDOW_CLASS="${TRAFVEX_WINDOW_CLASS}")
 target_link_libraries(platform_window_identity PRIVATE OpenGL::GLX X11::X11)
 
+# Cross-built (for arm64: cmake/aarch64-linux-gnu.cmake), the programs the
+# build runs are built for the building machine.
+if(CMAKE_CROSSCOMPILING)
+    include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
+    add_dependencies(platform_window_identity host_tools)
+endif()
+
 # Beside the game: the whole suite in tests/ (cmake/TestsAndBenchmarks.cmake
 # says whether it and the benchmarks are built); the benchmarks and the sound
 # fuzzer (each folder built if its option says so); the Debian package.
+# Cross-built, the tests are those of tests/arm64, run under emulation.
 include(${PROJECT_SOURCE_DIR}/cmake/TestsAndBenchmarks.cmake)
-set(TRAFVEX_TESTS tests)
-set(TRAFVEX_MORE bench fuzz)
+if(CMAKE_CROSSCOMPILING)
+    set(TRAFVEX_TESTS tests/arm64)
+    set(TRAFVEX_MORE)
+else()
+    set(TRAFVEX_TESTS tests)
+    set(TRAFVEX_MORE bench fuzz)
+endif()
 set(TRAFVEX_PACKAGING packaging)

@@ -52,6 +52,11 @@ sound_tool=$tools/sound_tool
 # back-end's mixer, logs what that mixer was told to play.
 tick_probe=$tools/libtick_probe.so
 sound_probe=$tools/libsound_probe.so
+# The variable the game is given the probes in: LD_PRELOAD, unless GAME is a
+# launcher that hands them on to the game itself and names in
+# GAME_PRELOAD_VARIABLE the variable it takes them in (a launcher into a
+# root of another architecture, whose own programs could not preload them).
+preload_variable=${GAME_PRELOAD_VARIABLE:-LD_PRELOAD}
 ticks_file=
 
 # Every wait below is for a state of the game, as long as the game lives: a
@@ -199,7 +204,7 @@ game_env() {
     game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
         TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
         TRAFVEX_STOP_FILE="$stop_file"
-        LD_PRELOAD="$tick_probe:$sound_probe"
+        "$preload_variable=$tick_probe:$sound_probe"
         ${stop_at_pauses:+TRAFVEX_STOP_AT_PAUSES=1 TRAFVEX_STOP_BEFORE_FIRST_TICK=1})
 }
 

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package on Debian 13, the stable release, wherever it was made:
-# installed with apt, by its dependencies alone, on a fresh minimal root of
-# Debian 13 (tools/debian_root.sh), and a whole game played there, the game
-# test's (tests/game_test.sh), by the installed binary on this test's X
-# server. The tools that drive and watch it run outside the root; the folders
-# they share with the game are bound into it at the same paths. Needs root,
-# debootstrap and the Debian archive; anywhere else it skips (status 77).
+# The Debian package on a Debian release it is made for, wherever it was
+# made: installed with apt, by its dependencies alone, on a fresh minimal
+# root of RELEASE for the package's architecture (tools/debian_root.sh), and
+# a whole game played there, the game test's (tests/game_test.sh), by the
+# installed binary on this test's X server. The tools that drive and watch it
+# run outside the root; the folders they share with the game are bound into
+# it at the same paths. Needs root, debootstrap and the Debian archive;
+# anywhere else it skips (status 77). A root of another architecture than
+# the machine's needs its programs run by an emulator the kernel knows
+# (binfmt_misc: tests/arm64/binfmt.sh).
 #
-#   package_debian13_test.sh PATHS.sh GAME_TEST TOOLS
+#   package_fresh_root_test.sh PATHS.sh GAME_TEST TOOLS RELEASE
 #                                   (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt (as for package_test.sh).
@@ -15,7 +18,7 @@ set -u
 . "$1"
 game_test=$2
 tools=$3
-release=trixie
+release=$4
 
 skip() {
     echo "SKIP: $*"
@@ -37,8 +40,9 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 make_package "$work/out"
+architecture=$(dpkg-deb -f "$deb" Architecture)
 
-make_root "$release" "$root" || { echo "FAIL: debootstrap could not make the root"; exit 1; }
+make_root "$release" "$root" "$architecture" || { echo "FAIL: debootstrap could not make the root"; exit 1; }
 mount_root "$root" || { echo "FAIL: the root's /proc, /sys and /dev could not be mounted"; exit 1; }
 cp "$deb" "$root/root/"
 deb=${deb##*/}
@@ -47,11 +51,11 @@ if ! in_root "$root" sh -c "cd /root && apt-get update -q &&
     apt-get install -y -q --no-install-recommends ./$deb" \
     >"$work/apt.log" 2>&1 </dev/null; then
     tail -n 30 "$work/apt.log"
-    echo "FAIL: apt could not install $deb on a fresh root of $release"
+    echo "FAIL: apt could not install $deb on a fresh root of $release for $architecture"
     exit 1
 fi
 if [ "$(in_root "$root" dpkg-query -W -f='${db:Status-Status}' trafvex)" = installed ]; then
-    echo "ok: $deb is installed on $release"
+    echo "ok: $deb is installed on $release for $architecture"
 else
     echo "FAIL: dpkg does not have trafvex installed after apt's install"
     exit 1
@@ -64,12 +68,14 @@ mkdir "$work/tmp"
 bind_in_root "$root" "$work/tmp"
 bind_in_root "$root" "$tools"
 # The game test's GAME: the installed binary, run in the root from the
-# folder it is started in, the same process all the way.
+# folder it is started in, the same process all the way. The probes reach it
+# in GAME_PRELOAD, for the root's own shell to preload them into the game
+# alone (the machine's chroot could not load another architecture's).
 in_release=$work/in_$release
 cat >"$in_release" <<EOF
 #!/bin/sh
-exec chroot '$root' /bin/sh -c 'cd "\$0" && exec "\$@"' "\$PWD" '$binary' "\$@"
+exec chroot '$root' /bin/sh -c 'cd "\$0" && export LD_PRELOAD="\$GAME_PRELOAD" && exec "\$@"' "\$PWD" '$binary' "\$@"
 EOF
 chmod +x "$in_release"
-echo "== a whole game of the installed binary on $release"
-TMPDIR=$work/tmp "$game_test" "$in_release" "$tools"
+echo "== a whole game of the installed binary on $release for $architecture"
+TMPDIR=$work/tmp GAME_PRELOAD_VARIABLE=GAME_PRELOAD "$game_test" "$in_release" "$tools"

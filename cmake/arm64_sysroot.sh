@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Debian's arm64 packages that the game builds and its tests run against,
+# unpacked into DIR: the sysroot of the arm64 cross build
+# (cmake/aarch64-linux-gnu.cmake), and the root qemu runs its programs in.
+# The machine's own dpkg and apt configuration are not touched: a private
+# apt, told that its architecture is arm64 and that nothing is installed,
+# fetches the packages and everything they depend on from the entries of
+# the machine's own sources (so the release the machine runs), and each is
+# unpacked with dpkg-deb. DIR keeps a dpkg database of its own
+# (DIR/var/lib/dpkg), whose file lists name the files where they are in
+# DIR, so that dpkg-shlibdeps --admindir can tell the package each library
+# comes from. Symbolic links that point at an absolute path point into DIR.
+#
+#   cmake/arm64_sysroot.sh DIR
+set -euo pipefail
+dir=$(mkdir -p "$1" && cd "$1" && pwd)
+# What the game links, and Mesa's drivers for the drawing tests; each name is
+# in Debian 12 and 13.
+packages=(freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-mixer-dev libgl1-mesa-dri)
+
+apt_dir=$dir.apt
+rm -rf "$apt_dir" "$dir"
+mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$dir"
+sources=()
+for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] && sources+=("$file")
+done
+if [ ${#sources[@]} -gt 0 ]; then
+    sed '/^Architectures:/d; s/^Types:.*/&\nArchitectures: arm64/' "${sources[@]}" \
+        >"$apt_dir/sources.list.d/debian.sources"
+else # one-line style only
+    sed -n -e 's/^deb \[/deb [arch=arm64 /p' -e 's/^deb \([^[]\)/deb [arch=arm64] \1/p' \
+        /etc/apt/sources.list >"$apt_dir/sources.list.d/debian.list"
+fi
+: >"$apt_dir/status"
+apt_options=(-o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" -o Dir::Etc::SourceList=/dev/null
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+    -o "Dir::State::status=$apt_dir/status" -o APT::Architecture=arm64
+    -o APT::Architectures::=arm64 -o Debug::NoLocking=1 -q)
+apt-get "${apt_options[@]}" update >"$apt_dir/update.log" || { cat "$apt_dir/update.log" >&2; exit 1; }
+apt-get "${apt_options[@]}" -y --no-install-recommends --download-only install "${packages[@]}" \
+    >"$apt_dir/fetch.log" || { cat "$apt_dir/fetch.log" >&2; exit 1; }
+
+admin=$dir/var/lib/dpkg
+mkdir -p "$admin/info" "$admin/updates"
+echo 1 >"$admin/info/format" # file lists named package:architecture where Multi-Arch: same
+: >"$admin/status"
+for deb in "$apt_dir"/cache/archives/*.deb; do
+    name=$(dpkg-deb -f "$deb" Package)
+    if [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ]; then
+        name=$name:$(dpkg-deb -f "$deb" Architecture)
+    fi
+    dpkg-deb -x "$deb" "$dir"
+    dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$admin/info" --transform "s|^\./|$name.|" \
+        --wildcards ./shlibs ./symbols 2>/dev/null || true
+    dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n "s|^\./\(.*[^/]\)/\?$|$dir/\1|p" \
+        >"$admin/info/$name.list"
+    { dpkg-deb -f "$deb"; echo "Status: install ok installed"; echo; } >>"$admin/status"
+done
+find "$dir" -type l -lname '/*' | while read -r link; do
+    ln -sfn "$dir$(readlink "$link")" "$link"
+done
+echo "$(grep -c '^Package:' "$admin/status") arm64 packages unpacked in $dir"
+rm -rf "$apt_dir"
