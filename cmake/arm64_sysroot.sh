@@ -45,18 +45,27 @@ admin=$dir/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates"
 echo 1 >"$admin/info/format" # file lists named package:architecture where Multi-Arch: same
 : >"$admin/status"
-for deb in "$apt_dir"/cache/archives/*.deb; do
-    name=$(dpkg-deb -f "$deb" Package)
-    if [ "$(dpkg-deb -f "$deb" Multi-Arch)" = same ]; then
-        name=$name:$(dpkg-deb -f "$deb" Architecture)
+# One package: its files, its file list, its shlibs and symbols, its status.
+unpack() {
+    local deb=$1 control name
+    control=$(dpkg-deb -f "$deb")
+    name=$(sed -n 's/^Package: //p' <<<"$control")
+    if grep -qx 'Multi-Arch: same' <<<"$control"; then
+        name=$name:$(sed -n 's/^Architecture: //p' <<<"$control")
     fi
-    dpkg-deb -x "$deb" "$dir"
+    dpkg-deb --fsys-tarfile "$deb" | tar -x -v -C "$dir" |
+        sed -n "s|^\./\(.*[^/]\)/\?$|$dir/\1|p" >"$admin/info/$name.list"
     dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$admin/info" --transform "s|^\./|$name.|" \
         --wildcards ./shlibs ./symbols 2>/dev/null || true
-    dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n "s|^\./\(.*[^/]\)/\?$|$dir/\1|p" \
-        >"$admin/info/$name.list"
-    { dpkg-deb -f "$deb"; echo "Status: install ok installed"; echo; } >>"$admin/status"
-done
+    printf '%s\nStatus: install ok installed\n\n' "$control" >"$admin/updates/$name"
+}
+export -f unpack
+export dir admin
+# Unpacked side by side: the packages of one release share folders, not files.
+printf '%s\0' "$apt_dir"/cache/archives/*.deb | xargs -0 -n 8 -P "$(nproc)" bash -c \
+    'set -euo pipefail; for deb; do unpack "$deb"; done' unpack
+cat "$admin"/updates/* >"$admin/status"
+rm -f "$admin"/updates/*
 find "$dir" -type l -lname '/*' | while read -r link; do
     ln -sfn "$dir$(readlink "$link")" "$link"
 done
