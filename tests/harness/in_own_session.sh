@@ -13,7 +13,9 @@
 # spare it) was seen runnable yet unserved for minutes. The command's exit
 # status is passed on.
 set -u
-setsid "$@" & # not a group leader, so setsid makes it a session leader
+# Not a group leader, so setsid makes it a session leader; TRAFVEX_OWN_SESSION
+# tells with-xvfb.sh that it is one.
+TRAFVEX_OWN_SESSION=1 setsid "$@" &
 session=$!
 trap 'pkill -TERM -s "$session"' INT TERM
 while :; do

@@ -18,10 +18,13 @@
 # The server and the command run in a session of their own
 # (tests/harness/in_own_session.sh says why).
 set -u
+# Once only: under qemu's user-mode emulation a program reads its own
+# session there as 0, so in_own_session.sh says it started this one.
 read -r _ _ _ _ _ sid _ </proc/$$/stat # pid, name, state, parent, group, session
-if [ "$sid" != $$ ]; then
+if [ "$sid" != $$ ] && [ -z "${TRAFVEX_OWN_SESSION:-}" ]; then
     exec "$(dirname "$0")/in_own_session.sh" "$0" "$@"
 fi
+unset TRAFVEX_OWN_SESSION
 dir=$(mktemp -d)
 xvfb=
 lockfile=${TMPDIR:-/tmp}/trafvex-xvfb.lock
