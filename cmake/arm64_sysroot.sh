@@ -41,6 +41,13 @@ apt-get "${apt_options[@]}" update >"$apt_dir/update.log" || { cat "$apt_dir/upd
 apt-get "${apt_options[@]}" -y --no-install-recommends --download-only install "${packages[@]}" \
     >"$apt_dir/fetch.log" || { cat "$apt_dir/fetch.log" >&2; exit 1; }
 
+# /bin, /sbin and /lib are links into /usr, as on a Debian 12 or 13 machine,
+# where the dynamic loader is /lib/ld-linux-aarch64.so.1 whichever of the
+# two places its package names. A file list names a file in both.
+mkdir -p "$dir/usr/bin" "$dir/usr/sbin" "$dir/usr/lib"
+for top in bin sbin lib; do
+    ln -s "usr/$top" "$dir/$top"
+done
 admin=$dir/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates"
 echo 1 >"$admin/info/format" # file lists named package:architecture where Multi-Arch: same
@@ -53,8 +60,10 @@ unpack() {
     if grep -qx 'Multi-Arch: same' <<<"$control"; then
         name=$name:$(sed -n 's/^Architecture: //p' <<<"$control")
     fi
-    dpkg-deb --fsys-tarfile "$deb" | tar -x -v -C "$dir" |
-        sed -n "s|^\./\(.*[^/]\)/\?$|$dir/\1|p" >"$admin/info/$name.list"
+    dpkg-deb --fsys-tarfile "$deb" | tar -x -v --keep-directory-symlink -C "$dir" |
+        sed -n "s|^\./\(.*[^/]\)/\?$|\1|p" |
+        sed -n -e 'p; s#^usr/\(bin\|sbin\|lib\)/#\1/#p; t; s#^\(bin\|sbin\|lib\)/#usr/\1/#p' |
+        sort -u | sed "s|^|$dir/|" >"$admin/info/$name.list"
     dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$admin/info" --transform "s|^\./|$name.|" \
         --wildcards ./shlibs ./symbols 2>/dev/null || true
     printf '%s\nStatus: install ok installed\n\n' "$control" >"$admin/updates/$name"
