@@ -20,30 +20,21 @@ packages=(freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-mixer-dev libgl1-mes
 
 apt_dir=$dir.apt
 rm -rf "$apt_dir" "$dir"
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$dir"
-sources=()
-for file in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$file" ] && sources+=("$file")
-done
-if [ ${#sources[@]} -gt 0 ]; then
-    sed '/^Architectures:/d; s/^Types:.*/&\nArchitectures: arm64/' "${sources[@]}" \
-        >"$apt_dir/sources.list.d/debian.sources"
-else # one-line style only
-    sed -n -e 's/^deb \[/deb [arch=arm64 /p' -e 's/^deb \([^[]\)/deb [arch=arm64] \1/p' \
-        /etc/apt/sources.list >"$apt_dir/sources.list.d/debian.list"
-fi
+mkdir -p "$dir"
+. "$(dirname "$0")/private_apt.sh"
+private_apt "$apt_dir" '/^Architectures:/d; s/^Types:.*/&\nArchitectures: arm64/' \
+    's/^deb \[/deb [arch=arm64 /p; t; s/^deb \([^[]\)/deb [arch=arm64] \1/p'
 : >"$apt_dir/status"
-apt_options=(-o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" -o Dir::Etc::SourceList=/dev/null
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-    -o "Dir::State::status=$apt_dir/status" -o APT::Architecture=arm64
-    -o APT::Architectures::=arm64 -o Debug::NoLocking=1 -q)
+apt_options+=(-o "Dir::State::status=$apt_dir/status" -o APT::Architecture=arm64
+    -o APT::Architectures::=arm64 -o Debug::NoLocking=1)
 apt-get "${apt_options[@]}" update >"$apt_dir/update.log" || { cat "$apt_dir/update.log" >&2; exit 1; }
 apt-get "${apt_options[@]}" -y --no-install-recommends --download-only install "${packages[@]}" \
     >"$apt_dir/fetch.log" || { cat "$apt_dir/fetch.log" >&2; exit 1; }
 
 # /bin, /sbin and /lib are links into /usr, as on a Debian 12 or 13 machine,
 # where the dynamic loader is /lib/ld-linux-aarch64.so.1 whichever of the
-# two places its package names. A file list names a file in both.
+# two places its package names. A file list names a file where it is, under
+# /usr.
 mkdir -p "$dir/usr/bin" "$dir/usr/sbin" "$dir/usr/lib"
 for top in bin sbin lib; do
     ln -s "usr/$top" "$dir/$top"
@@ -51,7 +42,6 @@ done
 admin=$dir/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates"
 echo 1 >"$admin/info/format" # file lists named package:architecture where Multi-Arch: same
-: >"$admin/status"
 # One package: its files, its file list, its shlibs and symbols, its status.
 unpack() {
     local deb=$1 control name
@@ -61,8 +51,7 @@ unpack() {
         name=$name:$(sed -n 's/^Architecture: //p' <<<"$control")
     fi
     dpkg-deb --fsys-tarfile "$deb" | tar -x -v --keep-directory-symlink -C "$dir" |
-        sed -n "s|^\./\(.*[^/]\)/\?$|\1|p" |
-        sed -n -e 'p; s#^usr/\(bin\|sbin\|lib\)/#\1/#p; t; s#^\(bin\|sbin\|lib\)/#usr/\1/#p' |
+        sed -n "s|^\./\(.*[^/]\)/\?$|\1|p" | sed 's#^\(bin\|sbin\|lib\)\(/\|$\)#usr/\1\2#' |
         sort -u | sed "s|^|$dir/|" >"$admin/info/$name.list"
     dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$admin/info" --transform "s|^\./|$name.|" \
         --wildcards ./shlibs ./symbols 2>/dev/null || true

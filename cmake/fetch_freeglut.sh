@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Fetches freeglut's upstream source, as Debian's source package carries it,
-# into DIR/source, without touching the system's apt configuration: a
-# private sources list (the system's entries, as deb-src), private lists and
-# a private cache. Whichever Debian revision of the package the release has
+# into DIR/source, without touching the system's apt configuration: an apt
+# of its own (cmake/private_apt.sh) with the system's entries as deb-src. Whichever Debian revision of the package the release has
 # (3.4.0-1 in Debian 12, 3.4.0-4 in 13), its upstream tarball is the same
 # file: the one with the SHA-256 pinned here, which the archive's signed
 # index of sources must also give. Only that tarball is fetched: its .dsc
@@ -15,20 +14,8 @@ version=3.4.0
 orig=freeglut_$version.orig.tar.gz
 sha256=3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
 
-apt_dir=$dir/apt
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-sources=()
-for file in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$file" ] && sources+=("$file")
-done
-if [ ${#sources[@]} -gt 0 ]; then
-    sed 's/^Types:.*/Types: deb-src/' "${sources[@]}" >"$apt_dir/sources.list.d/debian.sources"
-else # one-line style only
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt_dir/sources.list.d/debian.list"
-fi
-apt_options=(-o "Dir::Etc::SourceParts=$apt_dir/sources.list.d" -o Dir::Etc::SourceList=/dev/null
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-    -q)
+. "$(dirname "$0")/private_apt.sh"
+private_apt "$dir/apt" 's/^Types:.*/Types: deb-src/' 's/^deb /deb-src /p'
 if [ ! -f "$dir/$orig" ] || [ "$(sha256sum "$dir/$orig" | cut -d' ' -f1)" != "$sha256" ]; then
     apt-get "${apt_options[@]}" update
     # The tarball's address and SHA-256 as the index gives them, for the

@@ -21,10 +21,7 @@ target_link_libraries(sound_test PRIVATE platform_sound sound_listen wav_writer 
 target_compile_definitions(
     sound_test PRIVATE TEST_SOUNDS="$<TARGET_FILE:test_sounds>" SOUND_EXIT_HELPER="${exit_helper}"
                        GAME_SONG="${PROJECT_BINARY_DIR}/song2.wav")
-add_dependencies(sound_test sound_exit_helper sounds)
-if(NOT CMAKE_CROSSCOMPILING)
-    add_dependencies(sound_test test_sounds)
-endif()
+add_dependencies(sound_test test_sounds sound_exit_helper sounds)
 
 # sound_entry(NAME FILTER [VARIABLE=value...]): one ctest entry, running the
 # tests FILTER selects with the environment given.

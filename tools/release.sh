@@ -36,10 +36,8 @@ work=$source_dir/build/release-work
 for preset in package package-arm64 windows web; do
     cmake -S "$source_dir" --preset "$preset" -B "$work/$preset"
 done
-for package in package package-arm64; do
-    cmake --build "$work/$package" -j "$jobs"
-    (cd "$work/$package" && cpack -G DEB)
-done
+cmake --build "$work/package" -j "$jobs" --target package
+cmake --build "$work/package-arm64" -j "$jobs" --target package
 cmake --build "$work/windows" -j "$jobs" --target zip
 cmake --build "$work/web" -j "$jobs" --target zip
 

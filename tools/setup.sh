@@ -177,7 +177,6 @@ release)
 arm64)
     install_missing "${arm64_packages[@]}"
     build package-arm64
-    (cd build/package-arm64 && cpack -G DEB)
     ls build/package-arm64/trafvex_*_arm64.deb
     ;;
 windows)

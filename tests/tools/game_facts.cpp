@@ -88,8 +88,8 @@ std::string numbers(const Ends& ends, const char* between) {
 
 // The four lanes' values, top lane first, separated by `between`.
 std::string lanes(int (*value)(int), const char* between) {
-    const int lanes[] = {0, 1, 2, 3};
-    return joined(lanes, between, [value](int lane) { return std::to_string(value(lane)); });
+    const int each[] = {0, 1, 2, 3};
+    return joined(each, between, [value](int lane) { return std::to_string(value(lane)); });
 }
 int top(int lane) {
     return laneTop[lane];

@@ -230,9 +230,6 @@ export function startsInLetters(sounds) {
 
 // ---------------------------------------------------------------- pictures
 
-// The game's colours as the canvas shows them, by their names in its palette.
-export const colours = () => facts().colours;
-
 function near(a, b, tolerance = 6) {
     return Math.abs(a[0] - b[0]) <= tolerance && Math.abs(a[1] - b[1]) <= tolerance &&
            Math.abs(a[2] - b[2]) <= tolerance;
@@ -352,13 +349,13 @@ export class Picture {
     // (each glyph within a pixel of its place).
     statusLine() {
         const labels = [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']];
-        if (!labels.every(([x, text]) => this.glyphs(x, 10, text, colours().label).offsets.every(Boolean))) {
+        if (!labels.every(([x, text]) => this.glyphs(x, 10, text, facts().colours.label).offsets.every(Boolean))) {
             return null;
         }
         const line = {
-            score: this.number(100, 10, colours().headline),
-            lives: this.number(250, 10, colours().headline),
-            speed: this.number(470, 10, colours().headline),
+            score: this.number(100, 10, facts().colours.headline),
+            lives: this.number(250, 10, facts().colours.headline),
+            speed: this.number(470, 10, facts().colours.headline),
         };
         return Object.values(line).includes(null) ? null : line;
     }
@@ -367,11 +364,11 @@ export class Picture {
     statusLineProblems() {
         const problems = [];
         for (const [x, text] of [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']]) {
-            const wrong = this.textProblems(x, 10, text, colours().label);
+            const wrong = this.textProblems(x, 10, text, facts().colours.label);
             if (wrong) problems.push(`"${text}": ${wrong}`);
         }
         for (const [x, name] of [[100, 'score'], [250, 'lives'], [470, 'speed']]) {
-            const offsets = this.numberOffsets(x, 10, colours().headline);
+            const offsets = this.numberOffsets(x, 10, facts().colours.headline);
             if (offsets.length === 0) problems.push(`the ${name}: missing`);
             else if (offsets.some((o) => o[0] || o[1])) problems.push(`the ${name}: off by ${JSON.stringify(offsets)}`);
         }
@@ -380,7 +377,7 @@ export class Picture {
 
     // The top edge of the player's car (x 15 to 95), found in column 20.
     carTop() {
-        for (let y = 40; y < 360; ++y) if (this.is(20, y, colours().car, 30)) return y;
+        for (let y = 40; y < 360; ++y) if (this.is(20, y, facts().colours.car, 30)) return y;
         return null;
     }
 
@@ -390,7 +387,7 @@ export class Picture {
         for (let tick = around; tick >= Math.max(0, around - 3); --tick) {
             let same = true;
             for (let x = 100; x < this.width && same; ++x) {
-                same = dashAt(facts(), x, tick) === this.is(x, 127, colours().laneDash, 50);
+                same = dashAt(facts(), x, tick) === this.is(x, 127, facts().colours.laneDash, 50);
             }
             if (same) return tick;
         }
@@ -401,7 +398,7 @@ export class Picture {
     // rows of the lanes; null when none shows.
     opponent() {
         for (let lane = 0; lane < 4; ++lane) {
-            const runs = this.runs(facts().laneMiddles[lane], colours().opponent, 0, this.width);
+            const runs = this.runs(facts().laneMiddles[lane], facts().colours.opponent, 0, this.width);
             if (runs.length > 0) return {lane, left: runs[0][0], right: runs[runs.length - 1][1]};
         }
         return null;

@@ -105,9 +105,10 @@ function recorders(config) {
     // during the race.
     T.dashesAfter = (tick) => {
         const context = readerContext();
-        context.drawImage(canvas(), 100, 127, 800, 1, 0, 0, 800, 1);
-        const data = context.getImageData(0, 0, 800, 1).data;
-        for (let i = 0; i < 800; ++i) {
+        const width = scene.width - 100;
+        context.drawImage(canvas(), 100, 127, width, 1, 0, 0, width, 1);
+        const data = context.getImageData(0, 0, width, 1).data;
+        for (let i = 0; i < width; ++i) {
             const x = 100 + i;
             const shown = T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], colours.laneDash, 55);
             if (dashAt(config.facts, x, tick) !== shown) return false;

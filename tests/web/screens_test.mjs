@@ -58,13 +58,13 @@ run(async () => {
     equal('the pauses (lights, interludes, game over)', paused.length, pausesInAGame);
     const {lights: [first, second, third], interludes, over} = screensOf(paused);
     console.log('== the start lights');
-    check(first.is(400, 200, redLight), 'the first light is redLight', `it is ${first.rgb(400, 200)}`);
+    check(first.is(400, 200, redLight), 'the first light is red', `it is ${first.rgb(400, 200)}`);
     check(first.is(440, 200, background) && first.is(480, 200, background) && first.is(450, 100, background),
           'no other light yet, and no road');
     check(second.is(440, 200, yellowLight) && second.is(400, 200, redLight) && second.is(480, 200, background),
           'the second light is yellow, the red beside it, no third yet',
           `they are ${[400, 440, 480].map((x) => second.rgb(x, 200)).join(' / ')}`);
-    check([400, 440, 480].every((x) => third.is(x, 200, greenLight)), 'all three lights are greenLight',
+    check([400, 440, 480].every((x) => third.is(x, 200, greenLight)), 'all three lights are green',
           `they are ${[400, 440, 480].map((x) => third.rgb(x, 200)).join(' / ')}`);
     equal('the tick and frame counts at the three lights',
           [first, second, third].map((picture) => [picture.ticks, picture.frames]), [[0, 1], [0, 1], [0, 1]]);
@@ -130,7 +130,7 @@ run(async () => {
     await page.click('#play');
     await page.until('the second game\'s first light', (T) => T.pausesOf(2).length > 0);
     const [again] = await page.pauses(2);
-    check(again.is(400, 200, redLight), 'the second game shows its redLight light', `it is ${again.rgb(400, 200)}`);
+    check(again.is(400, 200, redLight), 'the second game shows its red light', `it is ${again.rgb(400, 200)}`);
     equal('its tick and frame counts', [again.ticks, again.frames], [0, 1]);
     check(await page.ask((T) => T.modules.length === 2 && T.modules[0] !== T.modules[1]),
           'the second game is a fresh instance');
