@@ -5,26 +5,27 @@
 # a whole game played there, the game test's (tests/game_test.sh), by the
 # installed binary on this test's X server. The tools that drive and watch it
 # run outside the root; the folders they share with the game are bound into
-# it at the same paths. Needs root, debootstrap and the Debian archive;
-# anywhere else it skips (status 77). A root of another architecture than
+# it at the same paths. Needs root (tests/harness/as_root.sh), debootstrap
+# and the Debian archive; anywhere else it skips (status 77). A root of another architecture than
 # the machine's needs its programs run by an emulator the kernel knows
 # (binfmt_misc: tests/arm64/binfmt.sh).
 #
-#   package_fresh_root_test.sh PATHS.sh GAME_TEST TOOLS RELEASE
+#   package_fresh_root_test.sh PATHS.sh GAME_TEST TOOLS [RELEASE]
 #                                   (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt (as for package_test.sh).
+# RELEASE is a code name; by default the release the package was built on.
 set -u
 . "$1"
 game_test=$2
 tools=$3
-release=$4
+release=${4:-$building_release}
 
 skip() {
     echo "SKIP: $*"
     exit 77
 }
-[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root"
+[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/harness/as_root.sh"
 command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
 
 . "$(dirname "$0")/make_package.sh"

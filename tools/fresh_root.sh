@@ -5,6 +5,9 @@
 # and its security suite), and a clone of this project's commit in /trafvex,
 # where the command runs as root with CI=true. The root is deleted after,
 # unless KEEP is set. Needs root, and debootstrap (Debian's package).
+# AS_USER=NAME runs it as a user of that name instead, as Debian's installer
+# sets one up: in the group sudo, the clone in their home (~/trafvex); sudo
+# asks them no password, as if it had just been typed.
 #
 #   tools/fresh_root.sh RELEASE COMMAND...     e.g. tools/fresh_root.sh trixie ./tools/setup.sh play
 #
@@ -30,20 +33,37 @@ cleanup() {
 trap cleanup EXIT
 
 make_root "$release" "$root" "${ARCH:-}"
-git clone -q "$here" "$root/trafvex"
 mount_root "$root"
 
-inside() { in_root "$root" CI=true bash -c 'cd /trafvex && exec "$@"' bash "$@"; }
 # What a machine that cloned the project has: git, and the certificates
 # this machine's network is trusted by (its own authorities, if it has any).
 if [ -d /usr/local/share/ca-certificates ]; then
     mkdir -p "$root/usr/local/share/ca-certificates"
     cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
 fi
-inside bash -c 'apt-get update -q && apt-get install -y -q --no-install-recommends git ca-certificates &&
+in_root "$root" bash -c 'apt-get update -q && apt-get install -y -q --no-install-recommends git ca-certificates &&
                 update-ca-certificates' >/dev/null
 
-echo "== in $release: $*"
+if [ -n "${AS_USER:-}" ]; then
+    in_root "$root" bash -c 'apt-get install -y -q --no-install-recommends sudo >/dev/null &&
+        useradd --create-home --shell /bin/bash --groups sudo "$0" &&
+        echo "$0 ALL=(ALL:ALL) NOPASSWD: ALL" >/etc/sudoers.d/trafvex-fresh-root &&
+        chmod 440 /etc/sudoers.d/trafvex-fresh-root' "$AS_USER"
+    home=/home/$AS_USER
+    git clone -q "$here" "$root$home/trafvex"
+    in_root "$root" chown -R "$AS_USER:" "$home/trafvex"
+    # As a login gives it: the user's own environment, Debian's PATH for users.
+    inside() {
+        in_root "$root" runuser -u "$AS_USER" -- env HOME="$home" USER="$AS_USER" \
+            LOGNAME="$AS_USER" PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games \
+            CI=true bash -c 'cd ~/trafvex && exec "$@"' bash "$@"
+    }
+else
+    git clone -q "$here" "$root/trafvex"
+    inside() { in_root "$root" CI=true bash -c 'cd /trafvex && exec "$@"' bash "$@"; }
+fi
+
+echo "== in $release${AS_USER:+, as $AS_USER}: $*"
 status=0
 inside "$@" || status=$?
 echo "== in $release: exit status $status"

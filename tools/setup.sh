@@ -45,11 +45,13 @@ release_packages=("${play_packages[@]}" "${arm64_packages[@]}" "${windows_packag
 # three engines, Blink, Gecko and WebKit (webkit2gtk-driver brings
 # WebKitWebDriver, and MiniBrowser with it); diffoscope, which says how two
 # downloads differ; debootstrap, for the package tests on fresh roots;
-# qemu's user-mode emulator, which runs the arm64 build's tests
+# qemu's user-mode emulator, which runs the arm64 build's tests; Chromium's
+# sandbox helper, which sandboxes it where the kernel gives a user no
+# namespaces of its own (a chroot, a container)
 test_packages=("${release_packages[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
-    lintian wine wine64 chromium firefox-esr webkit2gtk-driver diffoscope debootstrap
-    qemu-user-static)
+    lintian wine wine64 chromium chromium-sandbox firefox-esr webkit2gtk-driver diffoscope
+    debootstrap qemu-user-static)
 
 install_missing() {
     local missing=() package
@@ -65,6 +67,24 @@ install_missing() {
     "${sudo[@]}" apt-get update -q
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# root_once: for a user, sudo asked for once, now, for the installs and for
+# the tests that need root (tests/harness/as_root.sh runs them through sudo,
+# which then asks nothing), and kept fresh while the command runs (sudo
+# forgets after a quarter of an hour unused). Without it, those tests are
+# skipped and named at the end.
+keep_sudo=
+root_once() {
+    [ "$(id -u)" -eq 0 ] && return 0
+    echo "The tests install the package on roots of their own and register qemu for arm64" \
+        "programs, which needs root: sudo is asked once, now."
+    if ! command -v sudo >/dev/null || ! { sudo -n true 2>/dev/null || sudo -v; }; then
+        echo "No sudo: the tests that need root will be skipped, and named at the end."
+        return 0
+    fi
+    (while sleep 60 && kill -0 $$ 2>/dev/null; do sudo -n true 2>/dev/null || exit 0; done) &
+    keep_sudo=$!
 }
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -99,7 +119,7 @@ beside_done() {
     beside_pids=()
     beside_logs=()
 }
-trap 'for pid in "${beside_pids[@]}"; do kill "$pid" 2>/dev/null; done' EXIT
+trap 'for pid in "${beside_pids[@]}" $keep_sudo; do kill "$pid" 2>/dev/null; done' EXIT
 
 case "$mode" in
 play)
@@ -110,6 +130,7 @@ play)
     exec ./trafvex "$@"
     ;;
 test)
+    root_once
     install_missing "${test_packages[@]}"
     # (A machine whose node came from elsewhere has its own npm: Debian's
     # would fight it.) puppeteer-core and Lighthouse as the lockfile pins
@@ -117,6 +138,7 @@ test)
     command -v npm >/dev/null || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund)
     mkdir -p build
+    rm -f build/*/*.junit.xml
     # Every build at once (each compiles on every core, and a compiler mostly
     # waits for none). Both compilers must build it without a warning.
     # clang's build also has the sound fuzzer (clang's libFuzzer).
@@ -150,10 +172,10 @@ test)
     # And the package installed and played on a fresh root of Debian 13, which
     # mostly waits for the archive; clang's build's logic and drawing tests;
     # and the arm64 build's, under qemu.
-    beside build/fresh-root.log ctest --preset fresh-root
-    beside build/clang-tests.log ctest --preset clang -j "$jobs"
-    beside build/arm64-tests.log ctest --preset arm64-test -j "$jobs"
-    ctest --preset sanitize -j "$test_jobs"
+    beside build/tests-fresh-root.log ctest --preset fresh-root
+    beside build/tests-clang.log ctest --preset clang -j "$jobs"
+    beside build/tests-arm64-test.log ctest --preset arm64-test -j "$jobs"
+    ctest --preset sanitize -j "$test_jobs" | tee build/tests-sanitize.log
     beside_done
     # Then the tests that wait for their games, all at once: the three
     # downloads made twice, from two copies of the source, and compared byte
@@ -161,13 +183,27 @@ test)
     # the browser build's in Chromium, Firefox and WebKitGTK (each of their
     # games took about as long on 2 cores beside two busy loops as on 8
     # quiet: 20 to 33 s for a whole game).
-    beside build/release.log ctest --preset release
-    beside build/windows-test-tests.log ctest --preset windows-test -j "$jobs"
+    beside build/tests-release.log ctest --preset release
+    beside build/tests-windows-test.log ctest --preset windows-test -j "$jobs"
     # A failure here still lets the others finish and say how they went.
     failed=0
-    ctest --preset test -j "$test_jobs" || failed=1
-    ctest --preset web-test -j "$test_jobs" || failed=1
+    ctest --preset test -j "$test_jobs" | tee build/tests-test.log || failed=1
+    ctest --preset web-test -j "$test_jobs" | tee build/tests-web-test.log || failed=1
     beside_done
+    # What was skipped, each with its reason, and each preset's summary, the
+    # last one last.
+    skipped=$(tests/harness/skipped_tests.sh build/*/*.junit.xml)
+    if [ -n "$skipped" ]; then
+        echo "Skipped, each with the reason it gave ($(wc -l <<<"$skipped")):"
+        echo "$skipped"
+    else
+        echo "No test was skipped."
+    fi
+    presets=(sanitize fresh-root clang arm64-test release windows-test test web-test)
+    echo "CTest's summaries of ${presets[*]}:"
+    for preset in "${presets[@]}"; do
+        grep -h '% tests passed' "build/tests-$preset.log" || echo "($preset: no summary)"
+    done
     exit "$failed"
     ;;
 release)

@@ -142,7 +142,7 @@ const limits = {
 // Whether the engine can give what the check needs; says so when not.
 export function can(engine, check) {
     const why = limits[engine]?.[check];
-    if (why) console.log(`not in ${engine}: ${check}: ${why}`);
+    if (why) console.log(`SKIP: not in ${engine}: ${check}: ${why}`);
     return !why;
 }
 
