@@ -143,11 +143,10 @@ test)
     # waits for none). Both compilers must build it without a warning.
     # clang's build also has the sound fuzzer (clang's libFuzzer).
     # The sanitizer build has the whole suite with AddressSanitizer and
-    # UndefinedBehaviorSanitizer (the package test installs the system's
-    # copy, so it runs once, below). The build that ships is the Debian
-    # package that a test makes and installs under /usr: its logic and drawing
-    # tests and its whole games (the scenarios of the real binary run in the
-    # sanitizer build), and the release test.
+    # UndefinedBehaviorSanitizer. The build that ships is the Debian package
+    # that the package tests make and install under /usr, each on a root of
+    # its own: its logic and drawing tests and its whole games (the scenarios
+    # of the real binary run in the sanitizer build), and the release test.
     build_beside clang
     build_beside sanitize
     build_beside test
@@ -169,10 +168,11 @@ test)
     # Beside the sanitizer suite, which leaves most of the machine free:
     # arbitrary bytes as a sound file for about two minutes, on one core.
     beside build/clang/fuzz.log env TRAFVEX_FUZZ_BUILD=build/clang fuzz/run.sh 120
-    # And the package installed and played on a fresh root of Debian 13, which
-    # mostly waits for the archive; clang's build's logic and drawing tests;
-    # and the arm64 build's, under qemu.
-    beside build/tests-fresh-root.log ctest --preset fresh-root
+    # And the package installed and played on fresh roots of this machine's
+    # release and of Debian 13, both at once, which mostly wait for the
+    # archive; clang's build's logic and drawing tests; and the arm64
+    # build's, under qemu.
+    beside build/tests-fresh-root.log ctest --preset fresh-root -j 2
     beside build/tests-clang.log ctest --preset clang -j "$jobs"
     beside build/tests-arm64-test.log ctest --preset arm64-test -j "$jobs"
     ctest --preset sanitize -j "$test_jobs" | tee build/tests-sanitize.log
