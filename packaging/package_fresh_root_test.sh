@@ -30,6 +30,7 @@ command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh tes
 
 . "$(dirname "$0")/make_package.sh"
 . "$(dirname "$0")/../tools/debian_root.sh"
+why=$(archive_answers "$release") || skip "$why"
 work=$(mktemp -d)
 root=$work/root
 mkdir "$root"

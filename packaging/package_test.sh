@@ -26,6 +26,7 @@ skip() {
 [ "$prefix" = /usr ] || skip "a Debian package installs under /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr"
 [ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/harness/as_root.sh"
 command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
+why=$(archive_answers "$building_release") || skip "$why"
 
 scratch=$(mktemp -d)
 root=$scratch/root

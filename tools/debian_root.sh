@@ -8,6 +8,8 @@
 #       emulator the kernel knows) from the archive this machine's apt uses, with apt's sources as Debian's installer writes
 #       them (the release, its updates and its security suite) and this
 #       machine's resolver
+#   archive_answers RELEASE  fails, saying so, where that archive cannot be
+#       reached at all
 #   mount_root DIR           /proc, /sys, /dev and /dev/pts in it, and a
 #       /dev/shm of its own
 #   bind_in_root DIR PATH    the folder PATH at the same path in it
@@ -19,13 +21,29 @@
 
 root_mounts=()
 
-make_root() {
-    local release=$1 dir=$2 architecture=${3:-$(dpkg --print-architecture)} archive security
-    # The archive this machine's apt uses: the first Debian URI in its sources.
+# The archive this machine's apt uses: the first Debian URI in its sources.
+root_archive() {
+    local archive
     archive=$(grep -hoE '(URIs:|^deb) +https?://[^ ]+' /etc/apt/sources.list \
         /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null |
         grep -v security | awk '{print $2}' | head -n 1 || true)
-    archive=${archive:-http://deb.debian.org/debian}
+    echo "${archive:-http://deb.debian.org/debian}"
+}
+
+archive_answers() {
+    local url status=0
+    url=$(root_archive)/dists/$1/Release
+    wget -q --spider --tries=2 --timeout=30 "$url" || status=$?
+    # 4: no answer at all (no network, no name); any other failure is the
+    # root's to show.
+    [ "$status" -ne 4 ] && return 0
+    echo "the Debian archive cannot be reached ($url)"
+    return 1
+}
+
+make_root() {
+    local release=$1 dir=$2 architecture=${3:-$(dpkg --print-architecture)} archive security
+    archive=$(root_archive)
     security=${archive%/debian}/debian-security
     chmod 755 "$dir" # apt fetches as its own user, _apt
     echo "== a fresh root of $release for $architecture from $archive, in $dir"
