@@ -62,11 +62,31 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
+    apt_get update -q
+    apt_get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# apt_get ARG...: apt-get as root, waiting its turn where another package
+# manager holds apt's locks (another copy of this command, say): dpkg's lock
+# apt waits for itself, its lists' lock is tried again every few seconds,
+# for ten minutes at the most.
+apt_get() {
+    local sudo=() error i
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -q
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends "${missing[@]}"
+    error=$(mktemp)
+    for i in $(seq 120); do
+        if "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$error"; then
+            rm -f "$error"
+            return 0
+        fi
+        grep -q 'Could not get lock\|Unable to lock' "$error" || break
+        [ "$i" -eq 1 ] && echo "apt is busy (another package manager holds its lock): waiting"
+        sleep 5
+    done
+    cat "$error" >&2
+    rm -f "$error"
+    return 1
 }
 
 # root_once: for a user, sudo asked for once, now, for the installs and for
