@@ -77,6 +77,7 @@ apt_get() {
     for i in $(seq 120); do
         if "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
             apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$error"; then
+            cat "$error" >&2
             rm -f "$error"
             return 0
         fi
