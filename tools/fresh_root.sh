@@ -35,8 +35,10 @@ trap cleanup EXIT
 make_root "$release" "$root" "${ARCH:-}"
 mount_root "$root"
 
-# What a machine that cloned the project has: git, and the certificates
-# this machine's network is trusted by (its own authorities, if it has any).
+# What a machine that cloned the project has: its own name in /etc/hosts,
+# as Debian's installer writes it; git, and the certificates this machine's
+# network is trusted by (its own authorities, if it has any).
+printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(uname -n)" >"$root/etc/hosts"
 if [ -d /usr/local/share/ca-certificates ]; then
     mkdir -p "$root/usr/local/share/ca-certificates"
     cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
