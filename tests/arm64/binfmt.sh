@@ -9,6 +9,7 @@
 #   binfmt.sh on STATE    registers an entry of this run's own; STATE says
 #                         which, for `off` and for tests/arm64/with_binfmt.sh
 #   binfmt.sh off STATE   removes that entry, and nothing else
+#   binfmt.sh entries     lists the kernel's entries by name (as root)
 #
 # The kernel's entries are shared by every run on the machine, in every
 # root and container on it, and no lock reaches them all. So each run
@@ -35,12 +36,15 @@ as_root=$(dirname "$0")/../harness/as_root.sh
 state=${2:-}
 
 # binfmt_misc COMMAND [ARG...]: the shell COMMAND as root, with binfmt_misc
-# mounted at $place in a mount namespace of its own.
+# mounted at $place in a mount namespace of its own. Its /proc is made
+# private there, so that the mount reaches no other namespace; unshare's
+# own way, on /, fails in a chroot, whose / is no mount.
 binfmt_misc() {
     local command=$1
     shift
-    "$as_root" unshare --mount sh -c "mountpoint -q $place ||
-        mount -t binfmt_misc binfmt_misc $place || exit 1; $command" binfmt_misc "$@"
+    "$as_root" unshare --mount --propagation unchanged sh -c "mount --make-rprivate /proc &&
+        { mountpoint -q $place || mount -t binfmt_misc binfmt_misc $place; } && $command" \
+        binfmt_misc "$@"
 }
 # The holder, given the entry's NAME, and the run's PID and the start time
 # the kernel gives it (field 22 of /proc/PID/stat, which a later process of
@@ -64,8 +68,9 @@ on)
         # Registered before the holder starts, which keeps the namespace
         # from the moment it is forked.
         if ! binfmt_misc "printf '%s' \"\$4\" >$place/register || exit 1
-            setsid sh -c '$hold' holder \"\$@\" &" "$name" "$PPID" "$started" "$entry" \
-            </dev/null >/dev/null 2>&1 || ! binfmt_misc "grep -qx enabled $place/$name"; then
+            setsid sh -c '$hold' holder \"\$@\" </dev/null >/dev/null 2>&1 &" \
+            "$name" "$PPID" "$started" "$entry" </dev/null ||
+            ! binfmt_misc "grep -qx enabled $place/$name"; then
             echo "FAIL: the kernel did not take $name, from $conf"
             exit 1
         fi
@@ -94,8 +99,11 @@ off)
         exit 1
     fi
     ;;
+entries)
+    binfmt_misc "ls $place" | grep -vx -e register -e status
+    ;;
 *)
-    echo "usage: $0 on|off STATE" >&2
+    echo "usage: $0 on|off STATE | entries" >&2
     exit 2
     ;;
 esac

@@ -13,12 +13,7 @@ binfmt=$(dirname "$0")/binfmt.sh
 read -r how name <"$state"
 [ "$how" = on ] || { echo "SKIP: this run uses the system's entry, and registers none of its own"; exit 77; }
 
-# The entries, as binfmt_misc lists them (as root, in a namespace of its own).
-entries() {
-    "$(dirname "$0")/../harness/as_root.sh" unshare --mount sh -c \
-        'mountpoint -q /proc/sys/fs/binfmt_misc || mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-         ls /proc/sys/fs/binfmt_misc' | grep -vx -e register -e status | sort
-}
+entries() { "$binfmt" entries | sort; }
 failures=0
 check() { # what COMMAND...
     local what=$1
