@@ -140,7 +140,7 @@ beside_done() {
     beside_pids=()
     beside_logs=()
 }
-trap 'for pid in "${beside_pids[@]}" $keep_sudo; do kill "$pid" 2>/dev/null; done' EXIT
+trap 'for pid in $keep_sudo "${beside_pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 
 case "$mode" in
 play)
