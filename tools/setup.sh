@@ -101,7 +101,8 @@ root_once() {
     echo "The tests install the package on roots of their own and register qemu for arm64" \
         "programs, which needs root: sudo is asked once, now."
     if ! command -v sudo >/dev/null || ! { sudo -n true 2>/dev/null || sudo -v; }; then
-        echo "No sudo: the tests that need root will be skipped, and named at the end."
+        echo "No sudo to be had (none, or no terminal to ask on): the tests that need root" \
+            "will be skipped, and named at the end."
         return 0
     fi
     (while sleep 60 && kill -0 $$ 2>/dev/null; do sudo -n true 2>/dev/null || exit 0; done) &
