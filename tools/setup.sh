@@ -159,6 +159,8 @@ test)
     # them: they download no browser.
     command -v npm >/dev/null || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund)
+    # Every table in the Markdown files renders whole.
+    tests/harness/check_tables.sh
     mkdir -p build
     rm -f build/*/*.junit.xml
     # Every build at once (each compiles on every core, and a compiler mostly
