@@ -9,8 +9,9 @@ namespace platform {
 // returns `buffer`. In base 10 a negative value gets a leading '-'; in other
 // bases the value's two's-complement bits are written as unsigned, as the
 // classic C runtime does. The buffer must hold 33 characters (12 in base 10).
-// An unsupported radix gives the empty string on Linux; Windows' own runtime,
-// which the Windows build calls, leaves it undefined.
+// An unsupported radix gives the empty string here (the Linux and browser
+// builds); Windows' own runtime, which the Windows build calls, leaves it
+// undefined.
 char* _itoa(int value, char* buffer, int radix);
 
 } // namespace platform

@@ -1,7 +1,10 @@
 // The world state: the whole memory of the game.
 //
 // Program-wide variables that the tick and the controls write and the frame
-// routine reads. Set once at start and never reset; a new game is a new run.
+// routine reads; the frame routine writes three of them too: it counts
+// `points` once a race frame, sets `start` once the lights are over, and
+// clears `crash` once an interlude is over (draw/frame.cpp, draw/screens.cpp).
+// Set once at start and never reset; a new game is a new run.
 //
 // All positions are whole pixels in the 900 x 400 scene space: x from 0 at the
 // left to 900 at the right, y from 0 at the top to 400 at the bottom.

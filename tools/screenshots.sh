@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real game under a private Xvfb: the
-# race, and the first crash interlude (the right mouse button held from the
-# start steers into the first opponent's lane, as the whole-game test does).
+# race, and the first crash interlude (the right mouse button, pressed 0.6 s
+# into the race and held, steers the car down into the first opponent's way).
 #
 #   tools/screenshots.sh [BUILD_DIR]     (default build/test; needs ImageMagick)
 #

@@ -201,7 +201,7 @@ test)
     beside build/tests-arm64-test.log ctest --preset arm64-test -j "$jobs"
     ctest --preset sanitize -j "$test_jobs" | tee build/tests-sanitize.log
     beside_done
-    # Then the tests that wait for their games, all at once: the three
+    # Then the tests that wait for their games, all at once: the four
     # downloads made twice, from two copies of the source, and compared byte
     # for byte; the shipped build's tests; the Windows build's under Wine;
     # the browser build's in Chromium, Firefox and WebKitGTK (each of their

@@ -1,5 +1,6 @@
 # The Linux back-end: the system's freeglut and OpenGL, SDL2_mixer for sound,
-# the C++ standard library for sleep and number-to-text.
+# the C++ standard library for sleep, and number-to-text of the platform
+# layer's own (platform/itoa.cpp).
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(GLUT REQUIRED)

@@ -1,7 +1,8 @@
 # The browser back-end (built with emscripten: emcmake cmake ...): the toolkit
 # and its event loop here, in toolkit.cpp and toolkit.js, drawing through
 # emscripten's OpenGL emulation on WebGL; Web Audio for sound; Asyncify for
-# the blocking sleep; the C++ standard library for number-to-text, as on Linux.
+# the blocking sleep; number-to-text of the platform layer's own
+# (platform/itoa.cpp), as on Linux.
 
 # emcc's JavaScript optimiser needs Debian's node modules (acorn), which a
 # node of another origin does not look for.

@@ -1,7 +1,7 @@
 # The programs that drive and watch the game (this folder), for a cross
 # build's tests: a project of their own, built with the building machine's
-# own compiler into TEST_TOOLS_DIR. Included by the tests of the back-ends
-# that cross-build (tests/windows, tests/web).
+# own compiler into TEST_TOOLS_DIR. Included by the tests of the builds that
+# cross-build (tests/arm64, tests/windows, tests/web).
 include(ExternalProject)
 set(TEST_TOOLS_DIR ${PROJECT_BINARY_DIR}/test_tools)
 ExternalProject_Add(
