@@ -112,7 +112,7 @@ export async function run(body, cleanups = []) {
 // ---------------------------------------------------------------- the browser
 
 // What an engine cannot give a test, by the check's name, with the reason
-// (the README lists them).
+// (CONTRIBUTING.md lists them).
 const touchScreen = 'puppeteer emulates a touch screen in Chromium alone';
 const chromiumsOwn = 'Chromium alone says it, in its DevTools protocol or its Lighthouse';
 const limits = {
