@@ -24,7 +24,7 @@ void drawList() {
         showCrashInterlude(buffer);
     }
     // The score counts the frames that get here.
-    ++points;
+    countRaceFrame();
     drawStatusLine(buffer);
 
     // Single-buffered: the flush is what puts the frame on the screen.

@@ -34,7 +34,7 @@ void showStartLights() {
     circle(480, 200, 15);
     glFlush();
     platform::Sleep(1000);
-    start = 1;
+    endStartLights();
 }
 
 void showGameOver(char* buffer) {
@@ -55,6 +55,6 @@ void showCrashInterlude(char* buffer) {
     number(500, 150, life, buffer);
     glFlush();
     platform::Sleep(1000);
-    crash = 0;
+    endCrashInterlude();
     play(sound_names::music);
 }

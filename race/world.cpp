@@ -20,3 +20,15 @@ int yMinOpponent = 0;
 int yMaxOpponent = 0;
 int crash = 0;
 int start = 0;
+
+void countRaceFrame() {
+    ++points;
+}
+
+void endStartLights() {
+    start = 1;
+}
+
+void endCrashInterlude() {
+    crash = 0;
+}

@@ -1,10 +1,9 @@
 // The world state: the whole memory of the game.
 //
 // Program-wide variables that the tick and the controls write and the frame
-// routine reads; the frame routine writes three of them too: it counts
-// `points` once a race frame, sets `start` once the lights are over, and
-// clears `crash` once an interlude is over (draw/frame.cpp, draw/screens.cpp).
-// Set once at start and never reset; a new game is a new run.
+// routine reads. The frame routine moves the game on at three moments of its
+// own, through the calls at the end of this header. Set once at start and
+// never reset; a new game is a new run.
 //
 // All positions are whole pixels in the 900 x 400 scene space: x from 0 at the
 // left to 900 at the right, y from 0 at the top to 400 at the bottom.
@@ -36,3 +35,9 @@ extern int yMinOpponent; // opponent, top edge
 extern int yMaxOpponent; // opponent, bottom edge
 extern int crash;        // 1 = a collision left lives and its interlude is still to show
 extern int start;        // 1 once the start lights have been shown
+
+// What the frame routine writes, each at its moment (draw/frame.cpp,
+// draw/screens.cpp):
+void countRaceFrame();    // a frame reached the status line: one more point
+void endStartLights();    // the lights have been shown: the race is on
+void endCrashInterlude(); // the interlude has been shown: racing again
