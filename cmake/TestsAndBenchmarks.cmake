@@ -1,6 +1,6 @@
 # Whether the tests (BUILD_TESTING) and the benchmarks (TRAFVEX_BENCHMARKS)
-# are built. Included by the Linux back-end (platform/linux/platform.cmake),
-# before the top-level CMakeLists.txt's include(CTest).
+# are built. Included for the Linux back-end (cmake/platform.cmake), before
+# the top-level CMakeLists.txt's include(CTest).
 #
 # Given on the command line, each option is kept as given: ON requires what
 # that part needs, so configuring fails naming what is missing, and OFF leaves

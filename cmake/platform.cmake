@@ -5,10 +5,20 @@
 # lists them. Included by the
 # top-level CMakeLists.txt, in its scope, so the targets are seen everywhere.
 #
-# A back-end's platform.cmake also says what its build holds beside the game,
-# which the top-level file adds: TRAFVEX_TESTS, the folder of its tests;
-# TRAFVEX_PACKAGING, the folder of its download's rules; TRAFVEX_MORE, any
-# other folders (the native build's benchmarks and fuzzer).
+# What each back-end's build holds beside the game, which the top-level file
+# adds: TRAFVEX_TESTS, the folder of its tests (each builds what it needs
+# itself); TRAFVEX_MORE, any other folders; TRAFVEX_PACKAGING, the folder of
+# its download's rules:
+#
+#   back-end              TRAFVEX_TESTS    TRAFVEX_MORE   TRAFVEX_PACKAGING
+#   linux                 tests            bench fuzz     packaging
+#   linux, cross-built    tests/arm64                     packaging
+#   windows               tests/windows                   packaging/windows
+#   web                   tests/web                       packaging/web
+#
+# The Linux builds' tests and benchmarks are built where what they need is
+# installed (cmake/TestsAndBenchmarks.cmake); the fuzzer and the benchmarks
+# where their options say so; a cross build's tests run under emulation.
 
 # platform_library(NAME [OBJECT] SOURCE...): one library of the platform
 # layer, its header included as "platform/NAME.h" from the source's root.
@@ -30,3 +40,18 @@ else()
     set(TRAFVEX_PLATFORM linux)
 endif()
 include(${PROJECT_SOURCE_DIR}/platform/${TRAFVEX_PLATFORM}/platform.cmake)
+
+set(TRAFVEX_MORE)
+if(TRAFVEX_PLATFORM STREQUAL linux)
+    include(${PROJECT_SOURCE_DIR}/cmake/TestsAndBenchmarks.cmake)
+    if(CMAKE_CROSSCOMPILING)
+        set(TRAFVEX_TESTS tests/arm64)
+    else()
+        set(TRAFVEX_TESTS tests)
+        set(TRAFVEX_MORE bench fuzz)
+    endif()
+    set(TRAFVEX_PACKAGING packaging)
+else()
+    set(TRAFVEX_TESTS tests/${TRAFVEX_PLATFORM})
+    set(TRAFVEX_PACKAGING packaging/${TRAFVEX_PLATFORM})
+endif()

@@ -43,17 +43,3 @@ if(CMAKE_CROSSCOMPILING)
     include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
     add_dependencies(platform_window_identity host_tools)
 endif()
-
-# Beside the game: the whole suite in tests/ (cmake/TestsAndBenchmarks.cmake
-# says whether it and the benchmarks are built); the benchmarks and the sound
-# fuzzer (each folder built if its option says so); the Debian package.
-# Cross-built, the tests are those of tests/arm64, run under emulation.
-include(${PROJECT_SOURCE_DIR}/cmake/TestsAndBenchmarks.cmake)
-if(CMAKE_CROSSCOMPILING)
-    set(TRAFVEX_TESTS tests/arm64)
-    set(TRAFVEX_MORE)
-else()
-    set(TRAFVEX_TESTS tests)
-    set(TRAFVEX_MORE bench fuzz)
-endif()
-set(TRAFVEX_PACKAGING packaging)

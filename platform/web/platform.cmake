@@ -64,8 +64,3 @@ platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimi
 platform_library(platform_window_identity ${CMAKE_CURRENT_LIST_DIR}/window_identity.cpp)
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
-
-# Beside the game: its own tests, which build what they need themselves, and
-# its download.
-set(TRAFVEX_TESTS tests/web)
-set(TRAFVEX_PACKAGING packaging/web)

@@ -22,8 +22,3 @@ add_dependencies(platform_window_identity icon)
 set_source_files_properties(${PROJECT_BINARY_DIR}/trafvex.rc PROPERTIES OBJECT_DEPENDS ${TRAFVEX_ICO})
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
-
-# Beside the game: its own tests, which build what they need themselves, and
-# its download.
-set(TRAFVEX_TESTS tests/windows)
-set(TRAFVEX_PACKAGING packaging/windows)
