@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package on a Debian release it is made for, wherever it was
-# made: installed with apt, by its dependencies alone, on a fresh minimal
-# root of RELEASE for the package's architecture (tools/debian_root.sh), and
-# a whole game played there, the game test's (tests/game_test.sh), by the
+# The Debian package on a Debian release it is made for, wherever it was made:
+# installed with apt, by its dependencies alone, on a fresh minimal root of
+# RELEASE for the package's architecture (tests/harness/debian_root.sh), and a
+# whole game played there, the game test's (tests/game_test.sh), by the
 # installed binary on this test's X server. The tools that drive and watch it
-# run outside the root; the folders they share with the game are bound into
-# it at the same paths. Needs root (tests/harness/as_root.sh), debootstrap
-# and the Debian archive; anywhere else it skips (status 77). A root of another architecture than
-# the machine's needs its programs run by an emulator the kernel knows
-# (binfmt_misc: tests/arm64/binfmt.sh).
+# run outside the root; the folders they share with the game are bound into it
+# at the same paths. Needs root (tests/harness/as_root.sh), debootstrap and
+# the Debian archive; anywhere else it skips (status 77). A root of another
+# architecture than the machine's needs its programs run by an emulator the
+# kernel knows (binfmt_misc: tests/arm64/binfmt.sh).
 #
 #   package_fresh_root_test.sh PATHS.sh GAME_TEST TOOLS [RELEASE]
 #                                   (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
@@ -29,7 +29,7 @@ skip() {
 command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
 
 . "$(dirname "$0")/make_package.sh"
-. "$(dirname "$0")/../tools/debian_root.sh"
+. "$(dirname "$0")/../tests/harness/debian_root.sh"
 why=$(archive_answers "$release") || skip "$why"
 work=$(mktemp -d)
 root=$work/root

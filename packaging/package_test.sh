@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: made by cpack, with no error and no
 # warning from lintian, installed with apt on a fresh minimal root of the
-# release it was built on (tools/debian_root.sh), its files where Debian's
-# policy for games, the desktop, AppStream and man look for them, the game
-# started there through the launcher on the PATH from an unrelated folder,
-# on this test's X server, playing its music and closing with status 0; then
-# removed and purged without a trace. The machine the test runs on is not
-# touched. Needs root (tests/harness/as_root.sh), debootstrap, the Debian
-# archive, and a build configured for the prefix /usr: anywhere else it
-# skips (status 77).
+# release it was built on (tests/harness/debian_root.sh), its files where
+# Debian's policy for games, the desktop, AppStream and man look for them, the
+# game started there through the launcher on the PATH from an unrelated
+# folder, on this test's X server, playing its music and closing with status
+# 0; then removed and purged without a trace. The machine the test runs on is
+# not touched. Needs root (tests/harness/as_root.sh), debootstrap, the Debian
+# archive, and a build configured for the prefix /usr: anywhere else it skips
+# (status 77).
 #
 #   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
 #
@@ -17,7 +17,7 @@
 set -u
 . "$1"
 . "$(dirname "$0")/make_package.sh"
-. "$(dirname "$0")/../tools/debian_root.sh"
+. "$(dirname "$0")/../tests/harness/debian_root.sh"
 
 skip() {
     echo "SKIP: $*"

@@ -23,7 +23,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, chroot)" >&2; exit 2; }
 command -v debootstrap >/dev/null || { echo "$0: needs debootstrap (apt install debootstrap)" >&2; exit 2; }
 
-. "$here/tools/debian_root.sh"
+. "$here/tests/harness/debian_root.sh"
 root=$(mktemp -d "${TMPDIR:-/tmp}/trafvex-$release-XXXXXX")
 cleanup() {
     unmount_root

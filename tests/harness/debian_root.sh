@@ -1,6 +1,7 @@
 # A fresh minimal root of a Debian release, as a new machine of it has it.
-# Sourced by tools/fresh_root.sh and packaging/package_fresh_root_test.sh;
-# needs root and debootstrap (Debian's package).
+# Sourced by the package tests (packaging/package_test.sh,
+# packaging/package_fresh_root_test.sh) and by tools/fresh_root.sh; needs
+# root and debootstrap (Debian's package).
 #
 #   make_root RELEASE DIR [ARCH]    DIR made into debootstrap's minimal root
 #       of RELEASE (a code name: bookworm, trixie) for the Debian architecture
