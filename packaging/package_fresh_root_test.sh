@@ -28,7 +28,7 @@ skip() {
 [ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/harness/as_root.sh"
 command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
 
-. "$(dirname "$0")/make_package.sh"
+. "$(dirname "$0")/package_test_steps.sh"
 . "$(dirname "$0")/../tests/harness/debian_root.sh"
 why=$(archive_answers "$release") || skip "$why"
 work=$(mktemp -d)
@@ -42,22 +42,9 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 make_package "$work/out"
-architecture=$(dpkg-deb -f "$deb" Architecture)
-
-make_root "$release" "$root" "$architecture" || { echo "FAIL: debootstrap could not make the root"; exit 1; }
-mount_root "$root" || { echo "FAIL: the root's /proc, /sys and /dev could not be mounted"; exit 1; }
-cp "$deb" "$root/root/"
-deb=${deb##*/}
-echo "== installing $deb with apt"
-if ! in_root "$root" sh -c "cd /root && apt-get update -q &&
-    apt-get install -y -q --no-install-recommends ./$deb" \
-    >"$work/apt.log" 2>&1 </dev/null; then
-    tail -n 30 "$work/apt.log"
-    echo "FAIL: apt could not install $deb on a fresh root of $release for $architecture"
-    exit 1
-fi
+install_on_root "$release" "$root" "$work/apt.log"
 if [ "$(in_root "$root" dpkg-query -W -f='${db:Status-Status}' trafvex)" = installed ]; then
-    echo "ok: $deb is installed on $release for $architecture"
+    echo "ok: ${deb##*/} is installed on $release for $architecture"
 else
     echo "FAIL: dpkg does not have trafvex installed after apt's install"
     exit 1

@@ -16,7 +16,7 @@
 # the test tools, the install prefix and the installed paths.
 set -u
 . "$1"
-. "$(dirname "$0")/make_package.sh"
+. "$(dirname "$0")/package_test_steps.sh"
 . "$(dirname "$0")/../tests/harness/debian_root.sh"
 
 skip() {
@@ -94,16 +94,7 @@ printf '%s\n' "$launcher" "$binary" "$data_dir"/song2.wav "$data_dir"/car_crash.
     sort >"$scratch/expected"
 check "the package holds exactly the game's files" diff "$scratch/expected" "$scratch/files"
 
-make_root "$building_release" "$root" || { echo "FAIL: debootstrap could not make the root"; exit 1; }
-mount_root "$root" || { echo "FAIL: the root's /proc, /sys and /dev could not be mounted"; exit 1; }
-cp "$deb" "$root/root/"
-echo "== installing it with apt"
-if ! in_root "$root" sh -c "cd /root && apt-get update -q &&
-    apt-get install -y -q --no-install-recommends ./${deb##*/}" >"$scratch/apt.log" 2>&1 </dev/null; then
-    tail -n 30 "$scratch/apt.log"
-    echo "FAIL: apt could not install ${deb##*/}"
-    exit 1
-fi
+install_on_root "$building_release" "$root" "$scratch/apt.log"
 expect_equal "package status" "$(in_root "$root" dpkg-query -W -f='${db:Status-Status}' trafvex)" installed
 
 # A player's PATH, as Debian sets it for every user but root (/etc/login.defs),

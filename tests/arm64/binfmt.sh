@@ -46,12 +46,13 @@ binfmt_misc() {
         { mountpoint -q $place || mount -t binfmt_misc binfmt_misc $place; } && $command" \
         binfmt_misc "$@"
 }
-# The holder, given the entry's NAME, and the run's PID and the start time
-# the kernel gives it (field 22 of /proc/PID/stat, which a later process of
-# the same number does not share).
-hold='name=$1 run=$2 started=$3
-alive() { [ "$(sed "s/.*) //" /proc/$run/stat 2>/dev/null | cut -d" " -f20)" = "$started" ]; }
-while [ -e '$place'/$name ] && alive; do sleep 1; done
+# The holder, given the entry's NAME and the run's PID: the run is told by
+# its PID and the start time the kernel gives it (field 22 of
+# /proc/PID/stat), which a later process of the same number does not share.
+hold='name=$1 run=$2
+started() { sed "s/.*) //" /proc/$run/stat 2>/dev/null | cut -d" " -f20; }
+started=$(started)
+while [ -e '$place'/$name ] && [ "$(started)" = "$started" ]; do sleep 1; done
 [ ! -e '$place'/$name ] || echo -1 >'$place'/$name'
 
 case ${1:-} in
@@ -64,13 +65,11 @@ on)
     if "$as_root" --can; then
         name=trafvex-aarch64-$(head -c 4 /dev/urandom | od -An -tx1 | tr -d ' \n')
         entry=$(sed "s/^:[^:]*:/:$name:/" "$conf")
-        started=$(sed 's/.*) //' /proc/$PPID/stat | cut -d' ' -f20)
         # Registered before the holder starts, which keeps the namespace
         # from the moment it is forked.
-        if ! binfmt_misc "printf '%s' \"\$4\" >$place/register || exit 1
-            setsid sh -c '$hold' holder \"\$@\" </dev/null >/dev/null 2>&1 &" \
-            "$name" "$PPID" "$started" "$entry" </dev/null ||
-            ! binfmt_misc "grep -qx enabled $place/$name"; then
+        if ! binfmt_misc "printf '%s' \"\$3\" >$place/register && grep -qx enabled $place/\$1 &&
+            { setsid sh -c '$hold' holder \"\$1\" \"\$2\" </dev/null >/dev/null 2>&1 & }" \
+            "$name" "$PPID" "$entry" </dev/null; then
             echo "FAIL: the kernel did not take $name, from $conf"
             exit 1
         fi

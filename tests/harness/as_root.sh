@@ -12,18 +12,20 @@
 # sudo gives the command root's own environment, not the caller's: what it
 # needs it takes as arguments.
 set -u
+how=()
 if [ "$(id -u)" -eq 0 ]; then
-    [ "${1:-}" = --can ] && exit 0
-    exec "$@"
-fi
-if ! command -v sudo >/dev/null; then
+    why=
+elif ! command -v sudo >/dev/null; then
     why="needs root, and this user has no sudo (Debian's package sudo)"
 elif ! sudo -n true 2>/dev/null; then
     why="needs root, and sudo asks for a password (tools/setup.sh test asks for it once, at the start, on a terminal)"
 else
-    [ "${1:-}" = --can ] && exit 0
-    exec sudo -n -- "$@"
+    why= how=(sudo -n --)
 fi
-[ "${1:-}" = --can ] && exit 1
+if [ "${1:-}" = --can ]; then
+    [ -z "$why" ]
+    exit
+fi
+[ -z "$why" ] && exec "${how[@]}" "$@"
 echo "SKIP: $why"
 exit 77

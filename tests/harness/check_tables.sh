@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 [ $# -gt 0 ] || mapfile -t files < <(git ls-files '*.md')
 [ $# -eq 0 ] || files=("$@")
 awk '
-    function cells(line,   n) {
+    function cells(line) {
         sub(/^[ \t]*\|/, "", line); sub(/\|[ \t]*$/, "", line)
         gsub(/\\\|/, "", line)
         return gsub(/\|/, "", line) + 1
