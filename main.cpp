@@ -3,6 +3,8 @@
 // main() opens the window, starts the music, registers the callbacks and hands
 // over to the toolkit's event loop; from then on the game lives in callbacks.
 #include "draw/frame.h"
+#include "draw/palette.h"
+#include "draw/scene.h"
 #include "draw/window.h"
 #include "platform/sound.h"
 #include "platform/start_minimised.h"
@@ -16,7 +18,7 @@
 // One-time drawing set-up: the scene space, and white to draw in.
 static void init() {
     setUpSceneSpace();
-    glColor3f(1.0f, 1.0f, 1.0f);
+    useColour(palette::setUp);
     glFlush();
 }
 

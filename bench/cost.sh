@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the game costs beside the bare toolkit loop (bench/bare_loop: the same
-# 900 x 400 single-buffered window and 10 ms re-armed timer, one quad), run
+# scene-sized single-buffered window and 10 ms re-armed timer, one quad), run
 # alternately under one private Xvfb on this machine's software renderer.
 # Absolute figures do not hold on a shared machine; the ratios of medians do.
 #
@@ -24,6 +24,7 @@ rounds=${2:-3}
 seconds=${3:-10}
 stall_ticks=$((${4:-60} * 100))
 screen_tool=$build/tests/tools/screen_tool
+. "$build/tests/tools/game_facts.sh" # the colours waited for
 tickfile=$(mktemp)
 gapfile=$(mktemp)
 trap 'rm -f "$tickfile" "$gapfile"' EXIT
@@ -51,11 +52,11 @@ measure() {
     began=$(now_ms)
     run "$kind" "$tickfile"
     if [ "$kind" = game ]; then
-        "$screen_tool" wait Trafvex 400 200 255 0 0 || return 1 # the first light
+        "$screen_tool" wait Trafvex 400 200 $colour_red_light || return 1 # the first light
         startup=$(($(now_ms) - began))
-        "$screen_tool" wait Trafvex 450 100 128 128 128 || return 1 # the race
+        "$screen_tool" wait Trafvex 450 100 $colour_road || return 1 # the race
     else
-        "$screen_tool" wait "Bare loop" 0 200 128 128 128 || return 1
+        "$screen_tool" wait "Bare loop" 0 200 $colour_road || return 1
         startup=$(($(now_ms) - began))
     fi
     sleep 1

@@ -1,22 +1,18 @@
 // The measuring side of bench/web_cost.sh (see there for what it measures and
-// how): node bench/web_cost.mjs NATIVE_BUILD_DIR SITE_DIR ROUNDS, with
+// how): node bench/web_cost.mjs NATIVE_BUILD_DIR WEB_BUILD_DIR ROUNDS, with
 // $DISPLAY a private X server for the native game, Firefox and MiniBrowser.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { launch } from '../tests/web/drivers/engines/index.mjs';
+import { launch, programsOf } from '../tests/web/drivers/engines/index.mjs';
 import { serve } from '../tests/web/drivers/server.mjs';
 
-const [nativeDir, siteDir, roundsText] = process.argv.slice(2);
+const [nativeDir, webDir, roundsText] = process.argv.slice(2);
+const siteDir = path.join(webDir, 'site');
 const rounds = Number(roundsText);
-const programs = {
-    chromium: '/usr/bin/chromium',
-    firefox: '/usr/bin/firefox-esr',
-    'webkit-driver': '/usr/bin/WebKitWebDriver',
-    minibrowser: '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-};
+const programs = programsOf(webDir);
 const sampleMs = 50;    // how often the ticks and the CPU times are read
 const pauseMs = 500;    // a count standing still this long is a pause, not racing
 const trimMs = 250;     // left out at each end of a stretch of racing

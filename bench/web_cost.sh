@@ -9,7 +9,8 @@
 #
 #   bench/web_cost.sh NATIVE_BUILD_DIR WEB_BUILD_DIR [ROUNDS]
 #   (the native build with its tests, for tests/tools/libtick_probe.so; the web
-#   build made with emcmake, its page in site/; default 3 rounds)
+#   build with its tests, its page in site/ and the browsers it found in its
+#   CMakeCache.txt; default 3 rounds)
 #
 # A round runs each of these once, a whole game each, left alone with the car
 # in its first lane: the native game, Chromium, Firefox, MiniBrowser, and
@@ -48,4 +49,4 @@ for needed in "$native/trafvex" "$native/tests/tools/libtick_probe.so" "$web/sit
         exit 2
     fi
 done
-exec node "$here/web_cost.mjs" "$native" "$web/site" "$rounds"
+exec node "$here/web_cost.mjs" "$native" "$web" "$rounds"

@@ -9,9 +9,11 @@
 // Chromium draws WebGL in software (SwiftShader), so the first light's time
 // holds the software drawing's cost too. Nothing is asserted.
 //
-//   node bench/web_phone.mjs SITE_DIR [ROUNDS]     (default 3 rounds)
+//   node bench/web_phone.mjs SITE_DIR [ROUNDS]     (default 3 rounds; the
+//   site of a web build with its tests, whose Chromium it runs)
 import os from 'node:os';
-import {launch} from '../tests/web/drivers/engines/index.mjs';
+import path from 'node:path';
+import {launch, programsOf} from '../tests/web/drivers/engines/index.mjs';
 import {audit} from '../tests/web/drivers/lighthouse.mjs';
 import {serve} from '../tests/web/drivers/server.mjs';
 
@@ -21,7 +23,7 @@ if (!siteDir) {
     process.exit(2);
 }
 const rounds = Number(roundsText);
-const chromium = '/usr/bin/chromium';
+const {chromium} = programsOf(path.dirname(path.resolve(siteDir))); // the web build's, with its tests
 // Lighthouse's mobile throttling (its constants.throttling.mobileSlow4G).
 const network = {offline: false, latency: 150, downloadThroughput: 1.6 * 1024 * 1024 / 8 * 0.9,
                  uploadThroughput: 750 * 1024 / 8 * 0.9};

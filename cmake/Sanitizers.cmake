@@ -1,14 +1,13 @@
 # AddressSanitizer with UndefinedBehaviorSanitizer, for the whole build and so
 # for every test, the real binary's included. Reports stop the program.
 # Included by the top-level CMakeLists.txt before any target exists, so that
-# every program of a sanitizer build gets sanitizer_support.cpp.
+# every program of a sanitizer build gets sanitizer_support.cpp. The sound
+# fuzzer (fuzz/) links it too, for the same settings.
 option(TRAFVEX_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-if(NOT TRAFVEX_SANITIZE)
+option(TRAFVEX_FUZZ "Build the sound fuzzer in fuzz/ (the native build's; needs clang)" OFF)
+if(NOT TRAFVEX_SANITIZE AND NOT TRAFVEX_FUZZ)
     return()
 endif()
-
-add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-add_link_options(-fsanitize=address,undefined)
 
 # The settings are built into every program, so the game under a test
 # script, the sound helpers and gtest's death tests all have them with no
@@ -36,12 +35,20 @@ target_compile_definitions(
                               TRAFVEX_LSAN_OPTIONS="${TRAFVEX_LSAN_OPTIONS}"
                               TRAFVEX_UBSAN_OPTIONS="${TRAFVEX_UBSAN_OPTIONS}")
 
-# Every program links the sanitizers' settings and keeps its libraries
+# Every program of a sanitizer build links the sanitizers' settings and keeps its libraries
 # loaded to the end, so that leak reports can name them (sanitizer_support.cpp).
 # Linked into executables only: a static library has no use for it. The
-# runtime looks the functions up in the program, so they must be exported.
+# runtime looks the functions up in the program, so they must be exported
+# (as the fuzzer exports them, fuzz/CMakeLists.txt).
+set(sanitizer_support_exports dlclose __asan_default_options __lsan_default_options
+                              __ubsan_default_options)
+if(NOT TRAFVEX_SANITIZE)
+    return()
+endif()
+add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_link_options(-fsanitize=address,undefined)
 set(TRAFVEX_EXECUTABLE "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
 link_libraries("$<${TRAFVEX_EXECUTABLE}:sanitizer_support>")
-foreach(symbol dlclose __asan_default_options __lsan_default_options __ubsan_default_options)
+foreach(symbol ${sanitizer_support_exports})
     add_link_options("$<${TRAFVEX_EXECUTABLE}:LINKER:--export-dynamic-symbol=${symbol}>")
 endforeach()

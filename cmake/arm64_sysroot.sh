@@ -14,9 +14,8 @@
 #   cmake/arm64_sysroot.sh DIR
 set -euo pipefail
 dir=$(mkdir -p "$1" && cd "$1" && pwd)
-# What the game links, and Mesa's drivers for the drawing tests; each name is
-# in Debian 12 and 13.
-packages=(freeglut3-dev libglu1-mesa-dev libx11-dev libsdl2-mixer-dev libgl1-mesa-dri)
+# What the game links, and Mesa's drivers for the drawing tests.
+mapfile -t packages < <(grep -v '^#' "$(dirname "$0")/debian_libraries.txt")
 
 apt_dir=$dir.apt
 rm -rf "$apt_dir" "$dir"

@@ -9,6 +9,7 @@ struct Colour {
 namespace palette {
 
 constexpr Colour background{0.0f, 0.0f, 0.0f}; // what the window is cleared to
+constexpr Colour setUp{1.0f, 1.0f, 1.0f};      // current from the drawing set-up on
 constexpr Colour road{0.5f, 0.5f, 0.5f};
 constexpr Colour laneDash{1.0f, 1.0f, 0.0f};
 constexpr Colour roadEdge{1.0f, 1.0f, 1.0f}; // the road's edges and the shoulder stripes

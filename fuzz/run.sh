@@ -30,16 +30,15 @@ mkdir -p "$seeds" "$build/corpus" "$build/artifacts" "$build/sounds"
 cp "$root"/fuzz/regressions/* "$seeds"/ # inputs that once crashed the mixer
 
 # Any report ends the run at once; the system libraries' own leaks are
-# suppressed by library name, as in the tests. An allocation the C library
+# suppressed by library name: the tests' settings, built into the fuzzer
+# (cmake/Sanitizers.cmake). Beside them, an allocation the C library
 # would refuse returns null, as it does in the game: SDL overflows an int
 # working out a buffer for absurd sample rates, asks calloc() for a negative
 # count, and copes with the null it gets. So does any allocation over 64 MiB:
 # SDL_mixer asks for a chunk's whole claimed length (up to 4 GiB) before it
 # reads the chunk and gives up when the file is shorter, which costs the game
 # nothing but costs AddressSanitizer a second of poisoning per input.
-export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:allocator_may_return_null=1:max_allocation_size_mb=64
-export LSAN_OPTIONS=suppressions=$root/cmake/sanitizer.supp:print_suppressions=0
-export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=64
 
 # -timeout catches an input that hangs the game's thread; the fuzzer itself
 # reports a worker or mixer that stalls. The outer bound is for a fuzzer that

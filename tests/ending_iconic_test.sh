@@ -84,12 +84,12 @@ nothing_shown() {
     while read -r row colour; do
         found=$("$screen_tool" runs "$scratch/screen.xwd" row "$row" ${!colour} $corner)
         expect_equal "${colour#colour_} on scene row $row while minimised" "$found" none
-    done <<'TABLE'
+    done <<TABLE
 100 colour_road
 200 colour_red_light
 200 colour_green_light
 85  colour_car
-127 colour_lane_dash
+$probe_dash_row colour_lane_dash
 TABLE
 }
 

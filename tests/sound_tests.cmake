@@ -20,7 +20,7 @@ add_executable(sound_test ${sound_tests}/sound_test.cpp ${sound_tests}/tools/sou
 target_link_libraries(sound_test PRIVATE platform_sound sound_listen wav_writer GTest::gtest_main)
 target_compile_definitions(
     sound_test PRIVATE TEST_SOUNDS="$<TARGET_FILE:test_sounds>" SOUND_EXIT_HELPER="${exit_helper}"
-                       GAME_SONG="${PROJECT_BINARY_DIR}/song2.wav")
+                       GAME_SONG="${PROJECT_BINARY_DIR}/${TRAFVEX_MUSIC}")
 add_dependencies(sound_test test_sounds sound_exit_helper sounds)
 
 # sound_entry(NAME FILTER [VARIABLE=value...]): one ctest entry, running the

@@ -13,6 +13,7 @@ if [ -z "${SCREENSHOTS_DISPLAY_READY:-}" ]; then
 fi
 build=$(cd "${1:-$top/build/test}" && pwd)
 screen_tool=$build/tests/tools/screen_tool
+. "$build/tests/tools/game_facts.sh" # the colours waited for
 convert=$(command -v convert-im6.q16 || command -v magick || command -v convert)
 mkdir -p "$top/docs"
 
@@ -26,14 +27,14 @@ save() {
     echo "wrote docs/$1.png"
 }
 
-"$screen_tool" wait Trafvex 400 200 255 0 0 # the first start light
+"$screen_tool" wait Trafvex 400 200 $colour_red_light # the first start light
 window=$(xdotool search --name '^Trafvex$' | head -n 1)
 xdotool mousemove --window "$window" 450 200
-"$screen_tool" wait Trafvex 450 100 128 128 128 # the race
+"$screen_tool" wait Trafvex 450 100 $colour_road # the race
 sleep 0.6 # the first opponent well on its way, the car on its way down
 xdotool mousedown 3
 save race
-"$screen_tool" wait Trafvex 401 198 255 0 0 # "Learn to Drive!!"
+"$screen_tool" wait Trafvex 401 198 $colour_headline # "Learn to Drive!!"
 sleep 0.2
 save crash
 xdotool mouseup 3

@@ -25,9 +25,10 @@ mode=${1:-}
 [ $# -gt 0 ] && shift
 
 # What each mode installs, each list whole.
-# play: the game, its sounds and its window icon
-play_packages=(g++ make cmake pkg-config freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-    libx11-dev libsdl2-mixer-dev librsvg2-bin icoutils)
+# play: the game (its libraries, cmake/debian_libraries.txt), its sounds and
+# its window icon
+mapfile -t game_libraries < <(grep -v '^#' cmake/debian_libraries.txt)
+play_packages=(g++ make cmake pkg-config "${game_libraries[@]}" librsvg2-bin icoutils)
 # windows: the cross-build, with freeglut built from Debian's source package
 windows_packages=(g++ make cmake g++-mingw-w64-x86-64-posix librsvg2-bin icoutils zip)
 # web: emscripten with its prebuilt system libraries (its cache is used as

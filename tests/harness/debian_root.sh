@@ -21,19 +21,11 @@
 #       machine's own)
 
 root_mounts=()
-
-# The archive this machine's apt uses: the first Debian URI in its sources.
-root_archive() {
-    local archive
-    archive=$(grep -hoE '(URIs:|^deb) +https?://[^ ]+' /etc/apt/sources.list \
-        /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list 2>/dev/null |
-        grep -v security | awk '{print $2}' | head -n 1 || true)
-    echo "${archive:-http://deb.debian.org/debian}"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../../cmake/private_apt.sh" # machine_archive
 
 archive_answers() {
     local url status=0
-    url=$(root_archive)/dists/$1/Release
+    url=$(machine_archive)/dists/$1/Release
     wget -q --spider --tries=2 --timeout=30 "$url" || status=$?
     # 4: no answer at all (no network, no name); any other failure is the
     # root's to show.
@@ -44,7 +36,7 @@ archive_answers() {
 
 make_root() {
     local release=$1 dir=$2 architecture=${3:-$(dpkg --print-architecture)} archive security
-    archive=$(root_archive)
+    archive=$(machine_archive)
     security=${archive%/debian}/debian-security
     chmod 755 "$dir" # apt fetches as its own user, _apt
     echo "== a fresh root of $release for $architecture from $archive, in $dir"

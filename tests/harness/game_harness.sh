@@ -249,13 +249,13 @@ shot() { xwd -id "$win" -silent >"$scratch/shot.xwd"; }
 
 colour_at() { "$screen_tool" pixel "$scratch/shot.xwd" "$1" "$2"; } # x y
 
-# Each channel within 6 of the expected value.
+# Each channel within the probe table's tolerance of the expected value.
 same_colour() { # "r g b" "r g b"
     local -a a=($1) b=($2)
     local i
     for i in 0 1 2; do
         local d=$((a[i] - b[i]))
-        [ ${d#-} -le 6 ] || return 1
+        [ ${d#-} -le "$probe_tolerance" ] || return 1
     done
 }
 
@@ -352,9 +352,9 @@ stop_and_shot() {
 
 runs() { "$screen_tool" runs "$scratch/shot.xwd" "$@"; } # row|column N "r g b"
 
-# dash_starts: the left ends of the dashes in the first row of the last shot,
-# from the left.
-dash_starts() { echo $(runs row 127 $colour_lane_dash | tr " " "\n" | cut -d- -f1); }
+# dash_starts: the left ends of the dashes in the probe table's dash row of
+# the last shot, from the left.
+dash_starts() { echo $(runs row "$probe_dash_row" $colour_lane_dash | tr " " "\n" | cut -d- -f1); }
 
 # dashes_after TICKS: the left ends dash_starts finds after that many ticks of
 # a race, from where the game's tick puts the columns of dashes ($dash_ends

@@ -1,6 +1,7 @@
 // Prints the facts of the game that the harnesses in other languages drive
 // and watch it by, taken from the game itself: the scene's size, the lanes,
-// the lane dashes, the colours and the sounds' names. The build writes them
+// the lane dashes, the colours and the sounds' names; and with them the probe
+// table, where and how closely the harnesses look. The build writes them
 // beside the test tools, as game_facts.sh (for the shell harness to source)
 // and game_facts.json (for the browser harness), so that no harness states
 // them again.
@@ -14,6 +15,7 @@
 #include "race/tick.h"
 #include "race/world.h"
 #include "sounds/names.h"
+#include "tests/tools/probe_table.h"
 
 #include <array>
 #include <cctype>
@@ -110,6 +112,12 @@ void shell(const std::vector<Ends>& dashes) {
     }
     std::printf("music=%s\ncrash_sound=%s\ngame_over_sound=%s\n", sound_names::music,
                 sound_names::crash, sound_names::gameOver);
+    using namespace probe_table;
+    std::printf("probe_tolerance=%d\nprobe_dash_row=%d\nprobe_dash_from=%d\n"
+                "probe_dash_tolerance=%d\nprobe_car_column=%d\nprobe_car_rows=\"%d %d\"\n"
+                "probe_status_box=\"%d %d %d %d\"\n",
+                tolerance, dashRow, dashFrom, dashTolerance, carColumn, carFrom, carTo, statusBox.x,
+                statusBox.y, statusBox.width, statusBox.height);
 }
 
 void json(const std::vector<Ends>& dashes) {
@@ -124,8 +132,14 @@ void json(const std::vector<Ends>& dashes) {
                                              return '"' + std::string(named.name) +
                                                     "\": " + list(bytes(named.colour, ", "));
                                          }).c_str());
-    std::printf(" \"sounds\": {\"music\": \"%s\", \"crash\": \"%s\", \"gameOver\": \"%s\"}}\n",
+    std::printf(" \"sounds\": {\"music\": \"%s\", \"crash\": \"%s\", \"gameOver\": \"%s\"},\n",
                 sound_names::music, sound_names::crash, sound_names::gameOver);
+    using namespace probe_table;
+    std::printf(" \"probes\": {\"tolerance\": %d, \"dashRow\": %d, \"dashFrom\": %d, "
+                "\"dashTolerance\": %d, \"carColumn\": %d, \"carFrom\": %d, \"carTo\": %d, "
+                "\"statusBox\": [%d, %d, %d, %d]}}\n",
+                tolerance, dashRow, dashFrom, dashTolerance, carColumn, carFrom, carTo, statusBox.x,
+                statusBox.y, statusBox.width, statusBox.height);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/tools/probe.h"
+#include "tests/tools/probe_table.h"
 
 #include <GL/gl.h>
 #include <cmath>
@@ -22,7 +23,7 @@ Picture readFront(int width, int height) {
 }
 
 bool sameColour(Rgb a, Rgb b) {
-    constexpr float tolerance = 0.02f;
+    constexpr float tolerance = probe_table::tolerance / 255.0f;
     return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
            std::fabs(a.b - b.b) <= tolerance;
 }

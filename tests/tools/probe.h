@@ -20,7 +20,8 @@ constexpr Rgb road{0.5f, 0.5f, 0.5f};
 constexpr Rgb carBody{1, 0.3f, 0};
 constexpr Rgb glass{0.8f, 0.8f, 0.8f};
 
-// Equal within 2 % a channel: what a probe allows for rounding.
+// Equal within the probe table's tolerance a channel: what a probe allows
+// for rounding.
 bool sameColour(Rgb a, Rgb b);
 
 // A copy of the window's front buffer, addressed in scene space (x to the
@@ -40,6 +41,6 @@ class Picture {
 // Finishes drawing and reads the whole front buffer of the current window.
 Picture readFront(int width, int height);
 
-// Every pixel of the w x h region at (x, y) is `expected`, within 2 % a channel.
+// Every pixel of the w x h region at (x, y) is `expected`, as sameColour has it.
 ::testing::AssertionResult probeRect(const Picture& picture, int x, int y, int w, int h,
                                      Rgb expected);

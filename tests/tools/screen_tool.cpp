@@ -5,7 +5,8 @@
 //
 //   screen_tool wait TITLE X Y R G B [PID]
 //                      wait until the pixel (X, Y) of the window titled TITLE
-//                      shows the colour R G B (each channel within 6)
+//                      shows the colour R G B (each channel within the probe
+//                      table's tolerance)
 //   screen_tool hold TITLE X Y R G B PID
 //                      the same, then stop the game PID (SIGSTOP) while its
 //                      thread is idle: asleep in a pause or waiting for its next
@@ -32,6 +33,7 @@
 // Each wait lasts as long as the game PID lives (five minutes at the most,
 // against a hang) and fails as soon as it has ended: a wait is for a state of
 // the game, never for a time.
+#include "tests/tools/probe_table.h"
 #include "tests/tools/process.h"
 #include "tests/tools/shot.h"
 #include "tests/tools/xwindow.h"
@@ -56,7 +58,7 @@ struct Colour {
 bool near(const unsigned seen[3], const Colour& expected) {
     for (int i = 0; i < 3; ++i) {
         const unsigned a = seen[i], b = expected.rgb[i];
-        if ((a > b ? a - b : b - a) > 6) {
+        if ((a > b ? a - b : b - a) > unsigned(probe_table::tolerance)) {
             return false;
         }
     }

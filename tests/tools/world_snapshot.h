@@ -12,8 +12,8 @@ struct WorldVariable {
     int* address;
 };
 
-// Every variable that race/world.h declares, in its order: the list is made
-// from that header by the build (cmake/world_snapshot.cmake).
+// Every variable of the world state: the list is made by the build from the
+// symbols its library defines (cmake/world_snapshot.cmake).
 inline constexpr WorldVariable worldVariables[] = {
 #define WORLD_VARIABLE(name) {#name, &name},
 #include "world_variables.inc"

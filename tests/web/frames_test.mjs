@@ -17,7 +17,7 @@ import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {check, Failure, ok, openPage, options, run, start, useFont} from './harness.mjs';
+import {check, Failure, facts, ok, openPage, options, run, start, useFont} from './harness.mjs';
 import {readXwd, writePng} from './images.mjs';
 
 const given = options(['engine', 'site', 'sounds', 'cmake', 'font', 'native', 'tools']);
@@ -130,9 +130,10 @@ const key = (rgb) => rgb.join(',');
 // and bounding box, and whether a known difference explains it.
 function differences(linux, browser) {
     const groups = new Map();
-    for (let y = 0; y < 400; ++y) {
-        for (let x = 0; x < 900; ++x) {
-            const i = 4 * (y * 900 + x);
+    const {width, height} = facts().scene;
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            const i = 4 * (y * width + x);
             const a = [linux.rgba[i], linux.rgba[i + 1], linux.rgba[i + 2]];
             const b = [browser.rgba[i], browser.rgba[i + 1], browser.rgba[i + 2]];
             if (key(a) === key(b)) continue;

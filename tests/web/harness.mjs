@@ -17,7 +17,8 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {launch} from './drivers/engines/index.mjs';
 import {loadHelvetica18} from './font.mjs';
-import {dashAt, recordersScript} from './recorders.mjs';
+import {probes} from './probes.mjs';
+import {recordersScript} from './recorders.mjs';
 import {serve} from './drivers/server.mjs';
 
 // ---------------------------------------------------------------- options
@@ -230,11 +231,6 @@ export function startsInLetters(sounds) {
 
 // ---------------------------------------------------------------- pictures
 
-function near(a, b, tolerance = 6) {
-    return Math.abs(a[0] - b[0]) <= tolerance && Math.abs(a[1] - b[1]) <= tolerance &&
-           Math.abs(a[2] - b[2]) <= tolerance;
-}
-
 let font = null;
 export function useFont(file) {
     font = loadHelvetica18(file);
@@ -253,7 +249,12 @@ export class Picture {
     }
 
     is(x, y, colour) {
-        return near(this.rgb(x, y), colour);
+        return probes.near(facts(), this.rgb(x, y), colour);
+    }
+
+    // What a probe (probes.mjs) reads of the picture.
+    read(probe, ...rest) {
+        return probe.read(facts(), (x, y) => this.rgb(x, y), ...rest);
     }
 
     // The stretches of row y in that colour, as [begin, end) pairs.
@@ -375,33 +376,23 @@ export class Picture {
         return problems.join('; ');
     }
 
-    // The top edge of the player's car (x 15 to 95), found in column 20.
+    // The top edge of the player's car; null when it does not show.
     carTop() {
-        for (let y = 40; y < 360; ++y) if (this.is(20, y, facts().colours.car, 30)) return y;
-        return null;
+        return this.read(probes.car);
     }
 
     // The tick whose lane dashes the picture shows, looked for from
     // `around` down to `around - 3`; null for none of those.
     dashTick(around) {
         for (let tick = around; tick >= Math.max(0, around - 3); --tick) {
-            let same = true;
-            for (let x = 100; x < this.width && same; ++x) {
-                same = dashAt(facts(), x, tick) === this.is(x, 127, facts().colours.laneDash, 50);
-            }
-            if (same) return tick;
+            if (this.read(probes.dashes, tick)) return tick;
         }
         return null;
     }
 
-    // The opponent: its lane (0 at the top) and left edge, from the middle
-    // rows of the lanes; null when none shows.
+    // The opponent's lane and edges; null when none shows.
     opponent() {
-        for (let lane = 0; lane < 4; ++lane) {
-            const runs = this.runs(facts().laneMiddles[lane], facts().colours.opponent, 0, this.width);
-            if (runs.length > 0) return {lane, left: runs[0][0], right: runs[runs.length - 1][1]};
-        }
-        return null;
+        return this.read(probes.opponent);
     }
 }
 
@@ -606,9 +597,9 @@ export class Page {
             if (typeof game !== 'undefined' && game === null) return {ended: true};
             const {ticks, frames} = T.counts();
             if (ticks === null || ticks < arg.after || !T.dashesAfter(ticks) || !T.statusShown()) return null;
-            if (T.shows([[401, 198, [255, 0, 0]]]) || T.shows([[405, 199, [255, 0, 0]]])) return null;
+            if (T.shows([[401, 198, arg.headline]]) || T.shows([[405, 199, arg.headline]])) return null;
             return {ticks, frames, carTop: T.carTop(), shot: T.snap(arg.what)};
-        }, {what, after});
+        }, {what, after, headline: facts().colours.headline});
         if (seen.ended) throw new GameEnded(`${what}: the game ended first`);
         return seen;
     }

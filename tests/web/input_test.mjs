@@ -31,7 +31,8 @@ run(async () => {
     const page = await openPage(browser, server);
     await page.playOffered();
     const box = await page.canvasBox();
-    const at = (x, y) => [box.x + x * box.width / 900, box.y + y * box.height / 400];
+    const {width, height} = facts().scene;
+    const at = (x, y) => [box.x + x * box.width / width, box.y + y * box.height / height];
 
     console.log('== before the game');
     // A page taller than the window, which the arrows could scroll, and the

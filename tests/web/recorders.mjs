@@ -4,20 +4,13 @@
 // matter, the sounds at the Web Audio boundary, the input and focus events,
 // and the page's errors. Everything lives in window.__test.
 
-// The script's text, for the sound files' sizes in `config.sizes` and the
-// game's facts in `config.facts` (harness.mjs, facts).
-export function recordersScript(config) {
-    return `(() => {\nconst dashAt = ${dashAt};\n(${recorders})(${JSON.stringify(config)});\n})();\n`;
-}
+import {probeKit} from './probes.mjs';
 
-// Whether column x of a lane's dashes shows a dash after `tick` ticks, by the
-// game's facts: where the game's tick puts the columns' right ends, for each
-// tick of one cycle, and a dash's length. The page's recorders and the
-// harness's pictures both read the dashes by it.
-export function dashAt(facts, x, tick) {
-    const cycle = facts.dashEnds.length;
-    return facts.dashEnds[((tick % cycle) + cycle) % cycle].some(
-        (end) => x >= end - facts.dashLength && x < end);
+// The script's text, for the sound files' sizes in `config.sizes` and the
+// game's facts in `config.facts` (harness.mjs, facts), with the probes that
+// read the canvas's pixels (probes.mjs).
+export function recordersScript(config) {
+    return `(() => {\nconst probes = (${probeKit})();\n(${recorders})(${JSON.stringify(config)});\n})();\n`;
 }
 
 function recorders(config) {
@@ -92,7 +85,7 @@ function recorders(config) {
             return [data[0], data[1], data[2]];
         });
     };
-    T.near = (a, b, within = 6) => a.every((channel, i) => Math.abs(channel - b[i]) <= within);
+    T.near = (a, b, within) => probes.near(config.facts, a, b, within);
     // Whether every [x, y, [r, g, b]] shows its colour (null: any but black).
     T.shows = (points) => {
         const seen = T.colours(points.map(([x, y]) => [x, y]));
@@ -100,45 +93,30 @@ function recorders(config) {
                                                                  : T.near(seen[i], colour));
     };
 
-    // Whether the canvas shows the lane dashes as they stand after `tick`
-    // ticks (dashAt). Row 127 from x = 100 on holds only road and dashes
-    // during the race.
-    T.dashesAfter = (tick) => {
+    // What a probe (probes.mjs) reads of the canvas now: the canvas's raw
+    // pixels in the probe's regions, handed to it as they are.
+    const read = (probe, ...rest) => {
         const context = readerContext();
-        const width = scene.width - 100;
-        context.drawImage(canvas(), 100, 127, width, 1, 0, 0, width, 1);
-        const data = context.getImageData(0, 0, width, 1).data;
-        for (let i = 0; i < width; ++i) {
-            const x = 100 + i;
-            const shown = T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], colours.laneDash, 55);
-            if (dashAt(config.facts, x, tick) !== shown) return false;
-        }
-        return true;
+        const source = canvas();
+        const regions = probe.regions(config.facts).map(([x, y, width, height]) => {
+            context.drawImage(source, x, y, width, height, 0, 0, width, height);
+            return {x, y, width, height, data: context.getImageData(0, 0, width, height).data};
+        });
+        const at = (x, y) => {
+            const r = regions.find((r) => x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+            const i = 4 * ((y - r.y) * r.width + (x - r.x));
+            return [r.data[i], r.data[i + 1], r.data[i + 2]];
+        };
+        return probe.read(config.facts, at, ...rest);
     };
-
-    // Whether the status line's first label shows ("Score: ", green, its
-    // baseline 10 pixels above the bottom edge).
-    T.statusShown = () => {
-        const context = readerContext();
-        context.drawImage(canvas(), 10, 370, 60, 30, 0, 0, 60, 30);
-        const data = context.getImageData(0, 0, 60, 30).data;
-        for (let i = 0; i < data.length; i += 4) {
-            if (T.near([data[i], data[i + 1], data[i + 2]], colours.label)) return true;
-        }
-        return false;
-    };
-
-    // The top edge of the player's car (x 15 to 95), from column 20 of the
-    // road; null when it does not show.
-    T.carTop = () => {
-        const context = readerContext();
-        context.drawImage(canvas(), 20, 40, 1, 320, 0, 0, 1, 320);
-        const data = context.getImageData(0, 0, 1, 320).data;
-        for (let i = 0; i < 320; ++i) {
-            if (T.near([data[4 * i], data[4 * i + 1], data[4 * i + 2]], colours.car)) return 40 + i;
-        }
-        return null;
-    };
+    // Whether the canvas shows the lane dashes as they stand after `tick` ticks.
+    T.dashesAfter = (tick) => read(probes.dashes, tick);
+    // Whether the status line's first label shows.
+    T.statusShown = () => read(probes.status);
+    // The top edge of the player's car; null when it does not show.
+    T.carTop = () => read(probes.car);
+    // The opponent's lane and edges; null when none shows.
+    T.opponent = () => read(probes.opponent);
 
     // The game's factory, so that each game's counters can be watched: the
     // toolkit counts a timer callback (a tick) and a display call just before
@@ -246,27 +224,6 @@ function recorders(config) {
             T.pauseHeld = null;
             set();
         }
-    };
-
-    // The opponent's lane (0 at the top) and left and right edges, read
-    // from the middle rows of the lanes now; null when none shows.
-    T.opponent = () => {
-        const context = readerContext();
-        for (let lane = 0; lane < 4; ++lane) {
-            context.drawImage(canvas(), 0, config.facts.laneMiddles[lane], scene.width, 1, 0, 0,
-                              scene.width, 1);
-            const data = context.getImageData(0, 0, scene.width, 1).data;
-            let left = -1;
-            let right = -1;
-            for (let x = 0; x < scene.width; ++x) {
-                if (T.near([data[4 * x], data[4 * x + 1], data[4 * x + 2]], colours.opponent)) {
-                    if (left < 0) left = x;
-                    right = x + 1;
-                }
-            }
-            if (left >= 0) return {lane, left, right};
-        }
-        return null;
     };
 
     T.snapAtTick = (game, tick, label) => {

@@ -63,7 +63,7 @@ run(async () => {
     await page.until('every sound decoded', (T, names) => names.every((name) => T.sounds.some(
         (sound) => sound.name === name && (sound.kind === 'decoded' || sound.kind === 'undecodable'))),
     Object.keys(soundLetters()));
-    const heard = bad === 'song2.wav' ? 0 : await page.until('the music heard', (T) => {
+    const heard = bad === facts().sounds.music ? 0 : await page.until('the music heard', (T) => {
         const loudness = T.loudness();
         return loudness > 0.01 && loudness;
     });
@@ -105,7 +105,7 @@ run(async () => {
           JSON.stringify(starts.map((sound) => [sound.name, sound.playing])));
     check(starts.every((sound) => sound.state === 'running'), 'the audio context runs throughout',
           JSON.stringify(starts.map((sound) => [sound.name, sound.state])));
-    if (bad !== 'song2.wav') {
+    if (bad !== facts().sounds.music) {
         check(heard, `the music reaches the speakers (loudest sample ${heard.toFixed(3)})`);
     }
     await page.checkProblems('in the whole run');

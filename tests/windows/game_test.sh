@@ -212,8 +212,8 @@ for kind in missing malformed; do
     if [ "$kind" = malformed ]; then
         # A WAV file cut short inside its format chunk.
         "$tools/test_sounds" --tone 440 1 "$scratch/whole.wav"
-        for name in song2 car_crash gameover; do
-            head -c 30 "$scratch/whole.wav" >"$folder/$name.wav"
+        for name in "$music" "$crash_sound" "$game_over_sound"; do
+            head -c 30 "$scratch/whole.wav" >"$folder/$name"
         done
     fi
     start_game "$folder" "$kind"

@@ -19,11 +19,28 @@
 //     problems: what the engine itself reported of the page (its errors),
 //         where it reports any
 //   close()
+import fs from 'node:fs';
+import path from 'node:path';
+
 import {launchChromium} from './chromium.mjs';
 import {launchFirefox} from './firefox.mjs';
 import {launchWebKit} from './webkit.mjs';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
+
+// The programs, as the web build with its tests found them (its
+// CMakeCache.txt, tests/web/CMakeLists.txt's find_program): for the
+// benchmarks, which are given that build.
+export function programsOf(buildDir) {
+    const cache = fs.readFileSync(path.join(buildDir, 'CMakeCache.txt'), 'utf8');
+    const found = (name) => {
+        const line = cache.match(new RegExp(`^${name}_EXECUTABLE:FILEPATH=(.+)$`, 'm'));
+        if (!line || line[1].endsWith('-NOTFOUND')) throw new Error(`${buildDir} found no ${name}`);
+        return line[1];
+    };
+    return {chromium: found('CHROMIUM'), firefox: found('FIREFOX'), 'webkit-driver': found('WEBKIT_DRIVER'),
+            minibrowser: found('MINIBROWSER')};
+}
 
 export function launch(engine, given) {
     switch (engine) {

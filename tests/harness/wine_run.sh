@@ -5,8 +5,11 @@
 # Wine starts inherit its descriptors, and a caller such as CTest would wait
 # for them to close a pipe long after the program has ended.
 #
-#   wine_run.sh PROGRAM.exe [ARG...]
-wine=$(command -v /usr/lib/wine/wine64 || command -v wine64 || command -v wine)
+#   wine_run.sh PROGRAM.exe [ARG...]    (in the prefix WINEPREFIX names)
+#
+# The Windows build's emulator (cmake/mingw-w64-x86_64.cmake), by which CTest
+# runs the Windows programs among its tests.
+. "$(dirname "$0")/wine_env.sh"
 out=$(mktemp)
 err=$(mktemp)
 "$wine" "$@" >"$out" 2>"$err" </dev/null
