@@ -8,8 +8,9 @@
 #   (defaults: 3 rounds of 10 s of racing each, then 60 s watched for stalls)
 #
 # Per run: start-up (exec to first frame on screen), ticks per second while
-# racing (counted inside each program by tests/tools/libtick_probe.so, preloaded into
-# both), CPU share while racing (from /proc), and resident memory. Then games
+# racing (counted inside each program by the build's
+# tests/host/libtick_hook.so, preloaded into both), CPU share while racing
+# (from /proc), and resident memory. Then games
 # left alone back to back, whose preloaded counter notes every gap between
 # ticks longer than 30 ms: over STALL_SECONDS of racing, any gap other than
 # the game's own pauses (2 s crash interludes; the lights and game-over screen
@@ -17,29 +18,29 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/harness/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/wrappers/with-xvfb.sh" "$0" "$@"
 fi
 build=$(cd "$1" && pwd)
 rounds=${2:-3}
 seconds=${3:-10}
 stall_ticks=$((${4:-60} * 100))
-screen_tool=$build/tests/tools/screen_tool
-. "$build/tests/tools/game_facts.sh" # the colours waited for
+screen_watcher=$build/tests/host/screen_watcher
+. "$build/tests/host/game_facts.sh" # the colours waited for
 tickfile=$(mktemp)
 gapfile=$(mktemp)
 trap 'rm -f "$tickfile" "$gapfile"' EXIT
 hz=$(getconf CLK_TCK)
 
-. "$here/measure.sh"
+. "$here/measure_steps.sh"
 
 # run KIND FILE: starts the game or the bare loop in the background, with the
 # tick counter preloaded to report to FILE; sets pid.
 run() {
     if [ "$1" = game ]; then
         (cd "$build" && SDL_AUDIODRIVER=dummy TRAFVEX_TICK_GAPS_FILE="$2" \
-            LD_PRELOAD="$build/tests/tools/libtick_probe.so" exec ./trafvex) 2>/dev/null &
+            LD_PRELOAD="$build/tests/host/libtick_hook.so" exec ./trafvex) 2>/dev/null &
     else
-        TRAFVEX_TICK_GAPS_FILE="$2" LD_PRELOAD="$build/tests/tools/libtick_probe.so" \
+        TRAFVEX_TICK_GAPS_FILE="$2" LD_PRELOAD="$build/tests/host/libtick_hook.so" \
             "$build/bench/bare_loop" 2>/dev/null &
     fi
     pid=$!
@@ -52,11 +53,11 @@ measure() {
     began=$(now_ms)
     run "$kind" "$tickfile"
     if [ "$kind" = game ]; then
-        "$screen_tool" wait Trafvex 400 200 $colour_red_light || return 1 # the first light
+        "$screen_watcher" wait Trafvex 400 200 $colour_red_light || return 1 # the first light
         startup=$(($(now_ms) - began))
-        "$screen_tool" wait Trafvex 450 100 $colour_road || return 1 # the race
+        "$screen_watcher" wait Trafvex 450 100 $colour_road || return 1 # the race
     else
-        "$screen_tool" wait "Bare loop" 0 200 $colour_road || return 1
+        "$screen_watcher" wait "Bare loop" 0 200 $colour_road || return 1
         startup=$(($(now_ms) - began))
     fi
     sleep 1

@@ -1,5 +1,5 @@
 // What one race frame costs the game's thread on this machine's renderer, in
-// a real 900 x 400 window (run it under X: tests/harness/with-xvfb.sh does), and how
+// a real 900 x 400 window (run it under X: tests/wrappers/with-xvfb.sh does), and how
 // that splits between the scene and the status line. Each iteration ends
 // with glFinish, so the time includes the renderer's own threads; so does the
 // counter process_cpu_us, the whole process's CPU time an iteration (the CPU

@@ -8,198 +8,15 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { launch, programsOf } from '../tests/web/drivers/engines/index.mjs';
 import { serve } from '../tests/web/drivers/server.mjs';
+import { command, comm, family, hz, kinds, now, sampler, stat, threads, xServer } from './processes.mjs';
+import { racing } from './racing.mjs';
 
 const [nativeDir, webDir, roundsText] = process.argv.slice(2);
 const siteDir = path.join(webDir, 'site');
 const rounds = Number(roundsText);
 const programs = programsOf(webDir);
-const sampleMs = 50;    // how often the ticks and the CPU times are read
-const pauseMs = 500;    // a count standing still this long is a pause, not racing
-const trimMs = 250;     // left out at each end of a stretch of racing
-const shortestMs = 500; // a stretch shorter than this, once trimmed, is not used
-const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
-const now = () => performance.timeOrigin + performance.now(); // ms since the epoch
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// /proc/PID/stat: [parent, CPU ticks (user + system)], or null once it is gone.
-function stat(pid) {
-    try {
-        const line = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-        const fields = line.slice(line.lastIndexOf(')') + 2).split(' ');
-        return [Number(fields[1]), Number(fields[11]) + Number(fields[12])];
-    } catch {
-        return null;
-    }
-}
-
-// Chromium's processes may rewrite theirs as one line, the arguments spaced.
-function command(pid) {
-    try {
-        return fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
-    } catch {
-        return [];
-    }
-}
-
-function comm(pid) {
-    try {
-        return fs.readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-    } catch {
-        return '';
-    }
-}
-
-// PID and every process below it.
-function family(root) {
-    const children = new Map();
-    for (const name of fs.readdirSync('/proc')) {
-        if (!/^\d+$/.test(name)) continue;
-        const s = stat(name);
-        if (s === null) continue;
-        if (!children.has(s[0])) children.set(s[0], []);
-        children.get(s[0]).push(Number(name));
-    }
-    const found = [root];
-    for (let i = 0; i < found.length; ++i) found.push(...(children.get(found[i]) || []));
-    return found;
-}
-
-// What a process of each engine's does, by its arguments. Chromium's browser
-// has no --type; Firefox names a child's kind last ("tab" for a page's content
-// process, "socket", "rdd", "utility"); WebKitGTK's are programs of their own.
-const kinds = {
-    chromium(pid) {
-        const args = command(pid);
-        const type = args.find((arg) => arg.startsWith('--type='));
-        if (type === undefined) return 'browser';
-        if (type === '--type=utility') {
-            const sub = args.find((arg) => arg.startsWith('--utility-sub-type='));
-            return sub ? sub.slice(19).replace(/^\w+\.mojom\./, '') : 'utility';
-        }
-        return type.slice(7);
-    },
-    firefox(pid, root) {
-        if (pid === root) return 'parent';
-        const args = command(pid).filter((arg) => arg !== '');
-        return args.includes('-contentproc') ? args[args.length - 1] : path.basename(args[0] ?? comm(pid));
-    },
-    webkit: (pid) => path.basename(command(pid)[0] || comm(pid)),
-};
-
-// The CPU ticks of each thread of the processes, by the process's kind and the
-// thread's name: "kind/name" to ticks, threads of the same name summed.
-function threads(pids, kindOf) {
-    const ticks = new Map();
-    for (const pid of pids) {
-        let tasks = [];
-        try {
-            tasks = fs.readdirSync(`/proc/${pid}/task`);
-        } catch {
-            continue;
-        }
-        for (const tid of tasks) {
-            const s = stat(`${pid}/task/${tid}`);
-            if (s === null) continue;
-            const name = `${kindOf(pid)}/${comm(`${pid}/task/${tid}`)}`;
-            ticks.set(name, (ticks.get(name) || 0) + s[1]);
-        }
-    }
-    return ticks;
-}
-
-// The X server that tests/harness/with-xvfb.sh started beside this script, if found.
-function xServer() {
-    for (const name of fs.readdirSync('/proc')) {
-        if (/^\d+$/.test(name) && comm(name) === 'Xvfb' && stat(name)?.[0] === process.ppid) {
-            return Number(name);
-        }
-    }
-    return null;
-}
-
-// Every sampleMs: the time, the CPU ticks of each process that pids() names,
-// and whatever extra() reads (the native tick count).
-function sampler(pids, extra = () => null) {
-    const samples = [];
-    const take = () => {
-        const cpu = new Map();
-        for (const pid of pids()) {
-            const s = stat(pid);
-            if (s !== null) cpu.set(pid, s[1]);
-        }
-        samples.push({ t: now(), cpu, extra: extra() });
-    };
-    take();
-    const timer = setInterval(take, sampleMs);
-    return {
-        samples,
-        stop() {
-            clearInterval(timer);
-            take();
-        },
-    };
-}
-
-// The stretches of racing in a count sampled at times: [first, last] time at
-// which the count was seen to move, with no standstill of pauseMs between.
-function stretches(times, counts) {
-    const found = [];
-    let first = null;
-    let last = null;
-    for (let i = 1; i < times.length; ++i) {
-        if (counts[i] > counts[i - 1]) {
-            if (first === null || times[i - 1] - last >= pauseMs) {
-                if (first !== null) found.push([first, last]);
-                first = times[i];
-            }
-            last = times[i];
-        }
-    }
-    if (first !== null) found.push([first, last]);
-    return found;
-}
-
-function interpolate(times, values, t) {
-    let i = 1;
-    while (i < times.length - 1 && times[i] < t) ++i;
-    const [t0, t1, v0, v1] = [times[i - 1], times[i], values[i - 1], values[i]];
-    return t1 === t0 ? v1 : v0 + ((v1 - v0) * (t - t0)) / (t1 - t0);
-}
-
-// Over the trimmed stretches: ticks (and frames) per second and the CPU
-// share of each group of processes, each group a function of the pid.
-function racing(times, counts, frames, samples, groupOf) {
-    let ms = 0;
-    let ticks = 0;
-    let drawn = 0;
-    let used = 0;
-    const cpu = {};
-    const lengths = [];
-    for (const [first, last] of stretches(times, counts)) {
-        lengths.push(Math.round(interpolate(times, counts, last) - interpolate(times, counts, first)));
-        const from = samples.find((s) => s.t >= first + trimMs);
-        const to = samples.findLast((s) => s.t <= last - trimMs);
-        if (!from || !to || to.t - from.t < shortestMs) {
-            lengths[lengths.length - 1] = `(${lengths[lengths.length - 1]})`;
-            continue;
-        }
-        ++used;
-        ms += to.t - from.t;
-        ticks += interpolate(times, counts, to.t) - interpolate(times, counts, from.t);
-        if (frames) drawn += interpolate(times, frames, to.t) - interpolate(times, frames, from.t);
-        for (const [pid, after] of to.cpu) {
-            const group = groupOf(pid);
-            cpu[group] = (cpu[group] || 0) + after - (from.cpu.get(pid) ?? after);
-        }
-    }
-    if (used === 0) throw new Error('no stretch of racing long enough to measure');
-    const share = {};
-    for (const group in cpu) share[group] = cpu[group] / hz / (ms / 1000);
-    return { seconds: ms / 1000, stretches: `${used} stretches (ticks: ${lengths.join(', ')})`,
-             ticksPerS: (ticks * 1000) / ms,
-             framesPerS: frames ? (drawn * 1000) / ms : null, share };
-}
 
 // A whole native game: its own tick count, read from the preloaded counter's
 // file, its process's CPU and the X server's.
@@ -210,7 +27,7 @@ async function nativeRun() {
         cwd: nativeDir,
         stdio: 'ignore',
         env: { ...process.env, SDL_AUDIODRIVER: 'dummy', TRAFVEX_TICKS_FILE: tickFile,
-               LD_PRELOAD: path.join(nativeDir, 'tests/tools/libtick_probe.so') },
+               LD_PRELOAD: path.join(nativeDir, 'tests/host/libtick_hook.so') },
     });
     const ended = new Promise((done) => game.on('exit', done));
     const x = xServer();

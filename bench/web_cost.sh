@@ -8,7 +8,7 @@
 # costs on a machine without a GPU, not of a browser on a desktop.
 #
 #   bench/web_cost.sh NATIVE_BUILD_DIR WEB_BUILD_DIR [ROUNDS]
-#   (the native build with its tests, for tests/tools/libtick_probe.so; the web
+#   (the native build with its tests, for the build's tests/host/libtick_hook.so; the web
 #   build with its tests, its page in site/ and the browsers it found in its
 #   CMakeCache.txt; default 3 rounds)
 #
@@ -18,7 +18,7 @@
 # launched and the site served as the browser tests do it
 # (tests/web/drivers/, the parts the tests share with the benchmarks), and
 # the game is started by a click on its button. Its ticks are counted inside it (natively by the
-# preloaded tests/tools/libtick_probe.so, in the page by the toolkit's own
+# preloaded the build's tests/host/libtick_hook.so, in the page by the toolkit's own
 # counter, sampled with the page's clock), and the stretches of racing are
 # where the count moves: a count that stands still for half a second or more
 # is a pause (the lights, a crash, the end). Over those stretches, less a
@@ -38,12 +38,12 @@ if [ $# -lt 2 ]; then
     exit 2
 fi
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/harness/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/wrappers/with-xvfb.sh" "$0" "$@"
 fi
 native=$(cd "$1" && pwd)
 web=$(cd "$2" && pwd)
 rounds=${3:-3}
-for needed in "$native/trafvex" "$native/tests/tools/libtick_probe.so" "$web/site/index.html"; do
+for needed in "$native/trafvex" "$native/tests/host/libtick_hook.so" "$web/site/index.html"; do
     if [ ! -e "$needed" ]; then
         echo "web_cost: no $needed" >&2
         exit 2

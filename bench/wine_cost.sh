@@ -19,12 +19,12 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${DISPLAY_IS_PRIVATE:-}" ]; then
-    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/harness/with-xvfb.sh" "$0" "$@"
+    DISPLAY_IS_PRIVATE=1 exec "$here/../tests/wrappers/with-xvfb.sh" "$0" "$@"
 fi
 native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 rounds=${3:-3}
-screen_tool=$windows/test_tools/screen_tool
+screen_watcher=$windows/test_programs/screen_watcher
 scratch=$(mktemp -d)
 prefix=$scratch/prefix
 . "$here/../tests/harness/wine_env.sh"
@@ -36,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 hz=$(getconf CLK_TCK)
-. "$here/measure.sh"
+. "$here/measure_steps.sh"
 . "$here/../tests/harness/lanes.sh"
 
 # The tests' prefix, but with a Wine server in the foreground of this script,
@@ -52,7 +52,7 @@ server=$!
 # before the interlude).
 steering() {
     if [ "$1" = native ]; then
-        read_lanes "$windows/test_tools/rand_sequence" 40
+        read_lanes "$windows/test_programs/rand_sequence" 40
     else
         read_lanes "$wine" "$windows/tests/windows/rand_sequence.exe" 40 2>/dev/null
     fi || return 1
@@ -73,20 +73,20 @@ measure() {
             >"$scratch/wine.out" 2>&1 </dev/null &
     fi
     local pid=$!
-    "$screen_tool" freeze Trafvex 400 200 255 0 0 "$pid" || return 1 # the first light
+    "$screen_watcher" freeze Trafvex 400 200 255 0 0 "$pid" || return 1 # the first light
     local win
     win=$(xdotool search --onlyvisible --name '^Trafvex$' | head -n 1)
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     kill -CONT "$pid"
-    "$screen_tool" wait Trafvex 450 100 128 128 128 || return 1 # the road (the red light is gone)
-    "$screen_tool" wait Trafvex 401 198 255 0 0 || return 1     # the first interlude
-    "$screen_tool" wait Trafvex 401 198 128 128 128 || return 1 # the race again
+    "$screen_watcher" wait Trafvex 450 100 128 128 128 || return 1 # the road (the red light is gone)
+    "$screen_watcher" wait Trafvex 401 198 255 0 0 || return 1     # the first interlude
+    "$screen_watcher" wait Trafvex 401 198 128 128 128 || return 1 # the race again
     local begin cpu_before server_before
     begin=$(now_ms)
     cpu_before=$(cpu_ticks "$pid")
     server_before=0
     [ "$kind" = wine ] && server_before=$(cpu_ticks "$server")
-    "$screen_tool" wait Trafvex 401 198 255 0 0 || return 1 # the second interlude
+    "$screen_watcher" wait Trafvex 401 198 255 0 0 || return 1 # the second interlude
     local end cpu_after server_after=0
     end=$(now_ms)
     cpu_after=$(cpu_ticks "$pid")

@@ -20,7 +20,7 @@ mapfile -t packages < <(grep -v '^#' "$(dirname "$0")/debian_libraries.txt")
 apt_dir=$dir.apt
 rm -rf "$apt_dir" "$dir"
 mkdir -p "$dir"
-. "$(dirname "$0")/private_apt.sh"
+. "$(dirname "$0")/private_apt_steps.sh"
 private_apt "$apt_dir" '/^Architectures:/d; s/^Types:.*/&\nArchitectures: arm64/' \
     's/^deb \[/deb [arch=arm64 /p; t; s/^deb \([^[]\)/deb [arch=arm64] \1/p'
 : >"$apt_dir/status"

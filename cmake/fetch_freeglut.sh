@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fetches freeglut's upstream source, as Debian's source package carries it,
 # into DIR/source, without touching the system's apt configuration: an apt
-# of its own (cmake/private_apt.sh) with the system's entries as deb-src. Whichever Debian revision of the package the release has
+# of its own (cmake/private_apt_steps.sh) with the system's entries as deb-src. Whichever Debian revision of the package the release has
 # (3.4.0-1 in Debian 12, 3.4.0-4 in 13), its upstream tarball is the same
 # file: the one with the SHA-256 pinned here, which the archive's signed
 # index of sources must also give. Only that tarball is fetched: its .dsc
@@ -14,7 +14,7 @@ version=3.4.0
 orig=freeglut_$version.orig.tar.gz
 sha256=3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
 
-. "$(dirname "$0")/private_apt.sh"
+. "$(dirname "$0")/private_apt_steps.sh"
 private_apt "$dir/apt" 's/^Types:.*/Types: deb-src/' 's/^deb /deb-src /p'
 if [ ! -f "$dir/$orig" ] || [ "$(sha256sum "$dir/$orig" | cut -d' ' -f1)" != "$sha256" ]; then
     apt-get "${apt_options[@]}" update

@@ -1,5 +1,5 @@
 # The world snapshot that the logic and drawing tests save and restore the
-# world state with (tests/tools/world_snapshot.h), as the interface library
+# world state with (tests/helpers/world_snapshot.h), as the interface library
 # world_snapshot. Its list of variables is the world state's library's own
 # table of symbols (cmake/world_variables.cmake reads it with the build's nm):
 # a variable defined in race/world.cpp is saved and restored around every

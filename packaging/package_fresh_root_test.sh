@@ -3,29 +3,29 @@
 # installed with apt, by its dependencies alone, on a fresh minimal root of
 # RELEASE for the package's architecture (tests/harness/debian_root.sh), and a
 # whole game played there, the game test's (tests/game_test.sh), by the
-# installed binary on this test's X server. The tools that drive and watch it
+# installed binary on this test's X server. The programs that drive and watch it
 # run outside the root; the folders they share with the game are bound into it
-# at the same paths. Needs root (tests/harness/as_root.sh), debootstrap and
+# at the same paths. Needs root (tests/wrappers/as_root.sh), debootstrap and
 # the Debian archive; anywhere else it skips (status 77). A root of another
 # architecture than the machine's needs its programs run by an emulator the
 # kernel knows (binfmt_misc: tests/arm64/binfmt.sh).
 #
-#   package_fresh_root_test.sh PATHS.sh GAME_TEST TOOLS [RELEASE]
-#                                   (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
+#   package_fresh_root_test.sh PATHS.sh GAME_TEST PROGRAMS [RELEASE]
+#                                   (with DISPLAY set, e.g. by tests/wrappers/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt (as for package_test.sh).
 # RELEASE is a code name; by default the release the package was built on.
 set -u
 . "$1"
 game_test=$2
-tools=$3
+programs=$3
 release=${4:-$building_release}
 
 skip() {
     echo "SKIP: $*"
     exit 77
 }
-[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/harness/as_root.sh"
+[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/wrappers/as_root.sh"
 command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
 
 . "$(dirname "$0")/package_test_steps.sh"
@@ -50,14 +50,14 @@ else
     exit 1
 fi
 
-# The game test's own files (its scratch, under TMPDIR) and the probes it
+# The game test's own files (its scratch, under TMPDIR) and the hooks it
 # preloads into the game are the same paths in the root; the X server is
 # reached at its abstract socket, which a root shares with the machine.
 mkdir "$work/tmp"
 bind_in_root "$root" "$work/tmp"
-bind_in_root "$root" "$tools"
+bind_in_root "$root" "$programs"
 # The game test's GAME: the installed binary, run in the root from the
-# folder it is started in, the same process all the way. The probes reach it
+# folder it is started in, the same process all the way. The hooks reach it
 # in GAME_PRELOAD, for the root's own shell to preload them into the game
 # alone (the machine's chroot could not load another architecture's).
 in_release=$work/in_$release
@@ -67,4 +67,4 @@ exec chroot '$root' /bin/sh -c 'cd "\$0" && export LD_PRELOAD="\$GAME_PRELOAD" &
 EOF
 chmod +x "$in_release"
 echo "== a whole game of the installed binary on $release for $architecture"
-TMPDIR=$work/tmp GAME_PRELOAD_VARIABLE=GAME_PRELOAD "$game_test" "$in_release" "$tools"
+TMPDIR=$work/tmp GAME_PRELOAD_VARIABLE=GAME_PRELOAD "$game_test" "$in_release" "$programs"

@@ -6,14 +6,14 @@
 # game started there through the launcher on the PATH from an unrelated
 # folder, on this test's X server, playing its music and closing with status
 # 0; then removed and purged without a trace. The machine the test runs on is
-# not touched. Needs root (tests/harness/as_root.sh), debootstrap, the Debian
+# not touched. Needs root (tests/wrappers/as_root.sh), debootstrap, the Debian
 # archive, and a build configured for the prefix /usr: anywhere else it skips
 # (status 77).
 #
-#   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tests/harness/with-xvfb.sh)
+#   package_test.sh PATHS.sh     (with DISPLAY set, e.g. by tests/wrappers/with-xvfb.sh)
 #
 # PATHS.sh is written by packaging/CMakeLists.txt: the build folder, cpack,
-# the test tools, the install prefix and the installed paths.
+# the test programs, the install prefix and the installed paths.
 set -u
 . "$1"
 . "$(dirname "$0")/package_test_steps.sh"
@@ -24,7 +24,7 @@ skip() {
     exit 77
 }
 [ "$prefix" = /usr ] || skip "a Debian package installs under /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr"
-[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/harness/as_root.sh"
+[ "$(id -u)" -eq 0 ] || skip "a root of its own (debootstrap, chroot) needs root: run it through tests/wrappers/as_root.sh"
 command -v debootstrap >/dev/null || skip "needs debootstrap (tools/setup.sh test installs it)"
 why=$(archive_answers "$building_release") || skip "$why"
 
@@ -145,11 +145,11 @@ check "the desktop entry names the window's class ($class)" \
 # The music, listened for as long as the game lives (a minute at the most,
 # against a hang), then the close.
 for _ in $(seq 600); do
-    [ "$("$sound_tool" peak "$play/music.raw" 2>/dev/null || echo 0)" -gt 1000 ] && break
+    [ "$("$sound_watcher" peak "$play/music.raw" 2>/dev/null || echo 0)" -gt 1000 ] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-"$screen_tool" close "$win"
+"$screen_watcher" close "$win"
 status=
 for _ in $(seq 100); do
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -166,7 +166,7 @@ if [ -n "$pid" ]; then # still running: stopped here, before its files go
     pid=
 fi
 expect_equal "exit status after closing the window" "${status:-still running after 10 s}" 0
-loudest=$("$sound_tool" peak "$play/music.raw" 2>/dev/null)
+loudest=$("$sound_watcher" peak "$play/music.raw" 2>/dev/null)
 if [ "${loudest:-0}" -gt 1000 ]; then pass "the music was heard"; else fail "the music was not heard"; fi
 check "the game wrote nothing where it was started" test -z "$(ls -A "$elsewhere")"
 

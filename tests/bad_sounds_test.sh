@@ -4,7 +4,9 @@
 # the name it opens at start (song2.wav), it also starts as fast and keeps its
 # pace as with good files.
 #
-#   bad_sounds_test.sh GAME TOOLS KIND     (with DISPLAY set)
+#   bad_sounds_test.sh GAME PROGRAMS KIND     (with DISPLAY set)
+#   bad_sounds_test.sh --kinds                 the kinds, one a line (for
+#                                              tests/CMakeLists.txt)
 #
 # KIND is one row of the table in make_bad below. The kind stands in turn
 # under each of the three names, the other two being test tones, and each
@@ -16,13 +18,17 @@
 # start-up and pace checks look at: those checks, and the control games they
 # are held to, are for song2.wav alone.
 set -u
+if [ "${1:-}" = --kinds ]; then
+    sed -n '/^make_bad() {$/,/^}$/s/^    \([a-z-]*\)) .*/\1/p' "$0"
+    exit 0
+fi
 kind=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 
 # silent_wav PATH FORMAT CHANNELS RATE CLAIMED BYTES: a WAV header for 16-bit
 # samples claiming CLAIMED bytes of them, then BYTES of silence.
-silent_wav() { "$tools/test_sounds" --header "$2" "$3" "$4" "$5" "$6" "$1"; }
+silent_wav() { "$programs/test_sounds" --header "$2" "$3" "$4" "$5" "$6" "$1"; }
 
 # make_bad KIND PATH: the table of what can stand under a name. Where a file
 # holds samples at all, they are silence, so that whatever the game does

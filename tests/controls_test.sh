@@ -3,10 +3,10 @@
 # buttons steer the car and it stops at the road's edges, and the arrow keys
 # change how fast the opponent approaches.
 #
-#   controls_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   controls_test.sh GAME PROGRAMS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 
 start_game "$scratch" controls 450 100 "$colour_road" "the first frame"
 xdotool mousemove --window "$win" 450 200

@@ -3,9 +3,9 @@
 #include "draw/frame.h"
 #include "draw/scene.h"
 #include "race/world.h"
-#include "tests/tools/probe.h"
-#include "tests/tools/test_window.h"
-#include "tests/tools/world_snapshot.h"
+#include "tests/helpers/probe.h"
+#include "tests/helpers/test_window.h"
+#include "tests/helpers/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

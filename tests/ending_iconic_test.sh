@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game started minimised (-iconic) under a window manager, then restored.
 #
-#   ending_iconic_test.sh GAME TOOLS CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   ending_iconic_test.sh GAME PROGRAMS CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
 #
 #   restored  it starts minimised and draws nothing until restored; then the
 #             start lights show, the race follows and goes on, and the close
@@ -21,7 +21,7 @@
 set -u
 case=$3
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 . "$here/harness/ending_helpers.sh"
 
 wm=
@@ -80,9 +80,9 @@ start_minimised() {
 nothing_shown() {
     local row colour found corner
     xwd -root -silent >"$scratch/screen.xwd"
-    corner=$("$screen_tool" where "$win")
+    corner=$("$screen_watcher" where "$win")
     while read -r row colour; do
-        found=$("$screen_tool" runs "$scratch/screen.xwd" row "$row" ${!colour} $corner)
+        found=$("$screen_watcher" runs "$scratch/screen.xwd" row "$row" ${!colour} $corner)
         expect_equal "${colour#colour_} on scene row $row while minimised" "$found" none
     done <<TABLE
 100 colour_road
@@ -129,7 +129,7 @@ restored | ticks)
         fail "the dashes stayed at '$first' ('$later')"
     fi
     at=$(ticks)
-    "$screen_tool" close "$win"
+    "$screen_watcher" close "$win"
     thaw
     ended_by_tick $((at + 1))
     expect_equal "exit status" "$status" 0

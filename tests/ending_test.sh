@@ -4,10 +4,10 @@
 # Each must end the game with the right status, at once (before its next tick),
 # leaving no process behind.
 #
-#   ending_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   ending_test.sh GAME PROGRAMS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 . "$here/harness/ending_helpers.sh"
 
 term=
@@ -76,7 +76,7 @@ while read -r moment <&3; do
     echo "-- during the $moment"
     launch "$folder" game
     reach "$moment"
-    game_window && "$screen_tool" close "$win"
+    game_window && "$screen_watcher" close "$win"
     thaw
     ended_by_tick $((at + 1))
     expect_equal "exit status" "$status" 0

@@ -6,8 +6,8 @@
 #include "draw/frame.h"
 #include "draw/scene.h"
 #include "draw/text.h"
-#include "tests/tools/test_window.h"
-#include "tests/tools/world_snapshot.h"
+#include "tests/helpers/test_window.h"
+#include "tests/helpers/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A whole game of the real binary, played with real X input: the lanes come
 # from the C library's unseeded generator, the same every run, which
-# tests/tools/rand_sequence prints. Holding from the start the button that
+# tests/facts/rand_sequence prints. Holding from the start the button that
 # keeps the car in the lane where the third opponent comes soonest (the
 # harness's deal_lanes) brings two crash interludes, then the game-over screen
 # and the end.
@@ -12,10 +12,10 @@
 # of the game's sounds. Started with -gldebug, so that the toolkit reports any
 # OpenGL error.
 #
-#   game_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   game_test.sh GAME PROGRAMS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 
 folder=$scratch/game
 tones_in "$folder"

@@ -4,7 +4,7 @@
 #include "doubles/toolkit_double.h"
 #include "race/controls.h"
 #include "race/tick.h"
-#include "tests/tools/world_snapshot.h"
+#include "tests/helpers/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 # machine), and resident memory at the end of a game does not grow from game
 # to game. How long the pauses really took is printed.
 #
-#   soak_test.sh GAME TOOLS [GAMES] [SEED]     (with DISPLAY set, e.g. by with-xvfb.sh;
+#   soak_test.sh GAME PROGRAMS [GAMES] [SEED]     (with DISPLAY set, e.g. by with-xvfb.sh;
 #                                               defaults: 30 games, a random seed)
 #
 # The same seed gives the same input. A game that has not ended 10 minutes
@@ -14,7 +14,7 @@ set -u
 games=${3:-30}
 seed=${4:-$$}
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 RANDOM=$seed
 echo "seed $seed (give it again to replay the same input)"
 

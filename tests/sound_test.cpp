@@ -5,9 +5,9 @@
 // set by ctest (see sound_tests.cmake).
 #include "platform/sound.h"
 #include "sounds/wav_writer.h"
-#include "tests/tools/cpu_wait.h"
-#include "tests/tools/sound_child.h"
-#include "tests/tools/sound_listen.h"
+#include "tests/helpers/cpu_wait.h"
+#include "tests/helpers/sound_child.h"
+#include "tests/watchers/sound_listen.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +52,8 @@ struct ToneFile {
 constexpr ToneFile toneA{'A', 400, 0.4};
 constexpr ToneFile toneB{'B', 700, 5};
 constexpr ToneFile toneC{'C', 1500, 0.5};
-constexpr ToneFile probe{'P', 1000, 5}; // the good sound played between the bad ones
-constexpr ToneFile toneH{'H', 2500, 2}; // the sound inside the odd WAV files
+constexpr ToneFile marker{'P', 1000, 5}; // the good sound played between the bad ones
+constexpr ToneFile toneH{'H', 2500, 2};  // the sound inside the odd WAV files
 
 // A folder of its own for each test's files, removed afterwards.
 class Scratch {
@@ -79,7 +79,7 @@ std::string tonePath(const Scratch& scratch, const ToneFile& tone) {
     return scratch.path(std::string("tone_") + tone.letter + ".wav");
 }
 
-// Writes the tones with the game's own sound tool.
+// Writes the tones with the game's own sound watcher.
 bool makeTones(const Scratch& scratch, const std::vector<ToneFile>& tones) {
     for (const ToneFile& tone : tones) {
         if (!child::run({TEST_SOUNDS, "--tone", std::to_string(tone.hz),
@@ -155,8 +155,8 @@ std::string recording() {
 }
 
 // A test that listens: SDL's "disk" driver records what is played into `out`,
-// fresh for the test, the sound probe logs what the mixer was told into `log`
-// (sound_probe.cpp, preloaded by ctest), and `scratch` holds the files the
+// fresh for the test, the sound hook logs what the mixer was told into `log`
+// (sound_hook.cpp, preloaded by ctest), and `scratch` holds the files the
 // test plays. The test waits for what the mixer was told and for frames of
 // the recording, never for a time, and judges the recording at the mixer's
 // own frames: what it hears cannot depend on when the worker or the mixer got
@@ -165,12 +165,12 @@ class Listening : public testing::Test {
   protected:
     void SetUp() override {
         if (std::strcmp(driver(), "disk") != 0 || std::getenv("TRAFVEX_SOUND_LOG") == nullptr) {
-            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE and the sound probe "
+            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk, SDL_DISKAUDIOFILE and the sound hook "
                             "(run it through ctest)";
         }
         out = recording();
         log = std::getenv("TRAFVEX_SOUND_LOG");
-        std::remove(log.c_str()); // the probe makes it afresh at the first sound
+        std::remove(log.c_str()); // the sound hook makes it afresh at the first sound
         ASSERT_FALSE(out.empty());
         ASSERT_TRUE(scratch.ok());
     }
@@ -289,7 +289,7 @@ struct Case {
 };
 
 TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
-    ASSERT_TRUE(makeTones(scratch, {probe, toneH}));
+    ASSERT_TRUE(makeTones(scratch, {marker, toneH}));
     const std::string samples = readFile(tonePath(scratch, toneH)).substr(wav::headerBytes);
     const std::string halfSecond = samples.substr(0, 44100);
     const wav::Format pcm;
@@ -346,17 +346,17 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
     // silence, as after every file that does not play.
     const Case truncated{"truncated WAV", scratch.path("truncated.wav")};
     sounds = {
-        sound(scratch, probe),
+        sound(scratch, marker),
         {"unreadable.wav", toneH.tone(), toneH.seconds},
         {"truncated.wav", toneH.tone(), 0.3},
         {"huge.wav", toneH.tone(), toneH.seconds},
     };
 
-    // Each case: the probe is playing, the case is asked for, and the probe
+    // Each case: the marker is playing, the case is asked for, and the marker
     // again once the mixer has put out half a second after the case's stop.
-    // A worker stuck on the case would never start the probe again.
+    // A worker stuck on the case would never start the marker again.
     const size_t span = listen::frames(0.5);
-    ASSERT_TRUE(waitForMixerFrames(playAndWaitForStart(tonePath(scratch, probe)).frame + span));
+    ASSERT_TRUE(waitForMixerFrames(playAndWaitForStart(tonePath(scratch, marker)).frame + span));
     std::vector<Case> played = cases;
     played.push_back(truncated);
     for (const Case& test : played) {
@@ -369,21 +369,21 @@ TEST_F(SoundFileKinds, EveryCallReturnsPromptlyAndNoFileStopsTheSound) {
         ASSERT_TRUE(waitForMixerFrames(events[before].frame + span));
         // What a file costs is its header and a buffer, whatever its size.
         EXPECT_LT(residentKb() - residentBefore, 100 * 1024);
-        const size_t probeAgain = playAndWaitForStart(tonePath(scratch, probe)).frame;
-        ASSERT_TRUE(waitForMixerFrames(probeAgain + span));
+        const size_t markerAgain = playAndWaitForStart(tonePath(scratch, marker)).frame;
+        ASSERT_TRUE(waitForMixerFrames(markerAgain + span));
         if (&test == &played.back()) {
             continue; // the truncated file: either
         }
         bool started = false;
         const std::vector<listen::MixerEvent> after = listen::mixerLog(log).events;
-        for (size_t i = before; i + 2 < after.size(); ++i) { // up to the probe's stop and start
+        for (size_t i = before; i + 2 < after.size(); ++i) { // up to the marker's stop and start
             started = started || !after[i].name.empty();
         }
         EXPECT_EQ(started, test.plays);
     }
 
     // Heard as the mixer was told: each case that started from its start,
-    // and after a case that did not, silence until the probe again.
+    // and after a case that did not, silence until the marker again.
     const listen::Comparison heard = listen::compare(out, listen::mixerLog(log), sounds);
     for (const std::string& problem : heard.problems) {
         ADD_FAILURE() << problem;
@@ -400,13 +400,13 @@ TEST(SoundSilent, CallsReturnPromptlyAndThePlayGoesOn) {
     }
     Scratch scratch;
     ASSERT_TRUE(scratch.ok());
-    ASSERT_TRUE(makeTones(scratch, {probe}));
+    ASSERT_TRUE(makeTones(scratch, {marker}));
     ASSERT_EQ(mkfifo(scratch.path("pipe.wav").c_str(), 0644), 0);
     constexpr off_t hugeBytes = off_t{500} << 20;
     ASSERT_TRUE(wav::writeFile(scratch.path("huge.wav"),
                                wav::header({}, static_cast<uint32_t>(hugeBytes) - wav::headerBytes),
                                hugeBytes));
-    const std::string good = tonePath(scratch, probe);
+    const std::string good = tonePath(scratch, marker);
     const std::string pipe = scratch.path("pipe.wav");
     const std::string huge = scratch.path("huge.wav");
     const std::vector<const char*> names = {good.c_str(), "no_such_sound.wav", nullptr,

@@ -4,7 +4,7 @@
 # so each driver's tests run in a process of their own.
 # The test tones come from test_sounds, a program of the building machine's.
 set(sound_tests ${CMAKE_CURRENT_LIST_DIR})
-add_executable(sound_exit_helper ${sound_tests}/tools/sound_exit_helper.cpp)
+add_executable(sound_exit_helper ${sound_tests}/helpers/sound_exit_helper.cpp)
 target_link_libraries(sound_exit_helper PRIVATE platform_sound sound_listen)
 # The test starts the helper itself; cross-built, through the emulator.
 set(exit_helper $<TARGET_FILE:sound_exit_helper>)
@@ -16,7 +16,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
          FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ WORLD_READ)
 endif()
 
-add_executable(sound_test ${sound_tests}/sound_test.cpp ${sound_tests}/tools/sound_child.cpp)
+add_executable(sound_test ${sound_tests}/sound_test.cpp ${sound_tests}/helpers/sound_child.cpp)
 target_link_libraries(sound_test PRIVATE platform_sound sound_listen wav_writer GTest::gtest_main)
 target_compile_definitions(
     sound_test PRIVATE TEST_SOUNDS="$<TARGET_FILE:test_sounds>" SOUND_EXIT_HELPER="${exit_helper}"
@@ -30,17 +30,17 @@ function(sound_entry name filter)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}" TIMEOUT 600)
 endfunction()
 
-# The tests that listen also log what the mixer was told (the sound probe).
+# The tests that listen also log what the mixer was told (the sound hook).
 set(SOUND_RECORDINGS ${CMAKE_CURRENT_BINARY_DIR})
-add_dependencies(sound_test sound_probe)
+add_dependencies(sound_test sound_hook)
 sound_entry(sound_timeline SoundTimeline.* SDL_AUDIODRIVER=disk
             SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_timeline.raw
             TRAFVEX_SOUND_LOG=${SOUND_RECORDINGS}/sound_timeline.sounds
-            LD_PRELOAD=$<TARGET_FILE:sound_probe>)
+            LD_PRELOAD=$<TARGET_FILE:sound_hook>)
 sound_entry(sound_file_kinds SoundFileKinds.* SDL_AUDIODRIVER=disk
             SDL_DISKAUDIOFILE=${SOUND_RECORDINGS}/sound_file_kinds.raw
             TRAFVEX_SOUND_LOG=${SOUND_RECORDINGS}/sound_file_kinds.sounds
-            LD_PRELOAD=$<TARGET_FILE:sound_probe>)
+            LD_PRELOAD=$<TARGET_FILE:sound_hook>)
 sound_entry(sound_dummy SoundSilent.* SDL_AUDIODRIVER=dummy)
 sound_entry(sound_no_device SoundSilent.* SDL_AUDIODRIVER=no_such_driver)
 # Each ending runs the helper under every driver itself.

@@ -7,8 +7,8 @@
 #include "draw/text.h"
 #include "platform/itoa.h"
 #include "race/world.h"
-#include "tests/tools/test_window.h"
-#include "tests/tools/world_snapshot.h"
+#include "tests/helpers/test_window.h"
+#include "tests/helpers/world_snapshot.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

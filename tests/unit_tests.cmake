@@ -20,7 +20,7 @@ target_link_libraries(race_test PRIVATE race_rules toolkit_double world_snapshot
 add_test(NAME race COMMAND race_test)
 
 # What the scene pieces draw, read back from a real window.
-add_library(test_window STATIC ${unit_tests}/tools/probe.cpp ${unit_tests}/tools/test_window.cpp)
+add_library(test_window STATIC ${unit_tests}/helpers/probe.cpp ${unit_tests}/helpers/test_window.cpp)
 target_include_directories(test_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(test_window PUBLIC game_window GTest::gtest GLUT::GLUT OpenGL::GLX X11::X11)
 # drawing_test(NAME): NAME_test.cpp, read back from a real window on an Xvfb

@@ -3,10 +3,10 @@
 # process and icon, the static scene on screen, the music, the close button,
 # and a start without sounds.
 #
-#   window_test.sh GAME TOOLS     (with DISPLAY set, e.g. by with-xvfb.sh)
+#   window_test.sh GAME PROGRAMS     (with DISPLAY set, e.g. by with-xvfb.sh)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
 
 echo "== started from the build folder, with its sounds"
 # The first race frame, stopped by the game itself before its first tick

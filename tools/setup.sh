@@ -92,7 +92,7 @@ apt_get() {
 }
 
 # root_once: for a user, sudo asked for once, now, for the installs and for
-# the tests that need root (tests/harness/as_root.sh runs them through sudo,
+# the tests that need root (tests/wrappers/as_root.sh runs them through sudo,
 # which then asks nothing), and kept fresh while the command runs (sudo
 # forgets after a quarter of an hour unused). Without it, those tests are
 # skipped and named at the end.
@@ -161,7 +161,7 @@ test)
     command -v npm >/dev/null || install_missing nodejs npm
     (cd tests/web && npm ci --no-audit --no-fund)
     # Every table in the Markdown files renders whole.
-    tests/harness/check_tables.sh
+    tests/checks/check_tables.sh
     mkdir -p build
     rm -f build/*/*.junit.xml
     # Every build at once (each compiles on every core, and a compiler mostly
@@ -182,7 +182,7 @@ test)
     build_beside web-test
     beside_done
     # Every test has its row in tests/README.md.
-    tests/harness/check_test_index.sh build/sanitize build/test build/arm64-test \
+    tests/checks/check_test_index.sh build/sanitize build/test build/arm64-test \
         build/windows-test build/web-test
     # The tests of the real binary mostly wait for the game's pauses, and take
     # a fifth of a core each on average (the sanitizer suite: 1,208 s of tests
@@ -217,7 +217,7 @@ test)
     beside_done
     # What was skipped, each with its reason, and each preset's summary, the
     # last one last.
-    skipped=$(tests/harness/skipped_tests.sh build/*/*.junit.xml)
+    skipped=$(tests/checks/skipped_tests.sh build/*/*.junit.xml)
     if [ -n "$skipped" ]; then
         echo "Skipped, each with the reason it gave ($(wc -l <<<"$skipped")):"
         echo "$skipped"

@@ -20,7 +20,7 @@
 # serves it, whatever the system has registered. The conf's F flag has the
 # kernel hold qemu open, so the entry serves an arm64 root as well.
 #
-# Registering needs root (tests/harness/as_root.sh). It is done in a mount
+# Registering needs root (tests/wrappers/as_root.sh). It is done in a mount
 # namespace of its own, where binfmt_misc is mounted if it is not, so the
 # machine's mounts are left as they are. A kernel keeps binfmt_misc's
 # entries only while it is mounted somewhere, so a holder stays in that
@@ -32,7 +32,7 @@
 set -u
 place=/proc/sys/fs/binfmt_misc
 conf=/usr/lib/binfmt.d/qemu-aarch64.conf
-as_root=$(dirname "$0")/../harness/as_root.sh
+as_root=$(dirname "$0")/../wrappers/as_root.sh
 state=${2:-}
 
 # binfmt_misc COMMAND [ARG...]: the shell COMMAND as root, with binfmt_misc

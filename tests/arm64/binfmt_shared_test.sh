@@ -4,8 +4,8 @@
 # run's entry still serves it, an arm64 program started directly still
 # runs, and the other run leaves the kernel's entries as it found them.
 #
-#   binfmt_shared_test.sh STATE TOOLS    (STATE: this run's, from arm64_binfmt;
-#                                         TOOLS: the arm64 game tools)
+#   binfmt_shared_test.sh STATE PROGRAMS    (STATE: this run's, from arm64_binfmt;
+#                                         PROGRAMS: the arm64 game's)
 set -u
 state=$1
 program=$2/rand_sequence

@@ -21,7 +21,7 @@
 #       machine's own)
 
 root_mounts=()
-. "$(dirname "${BASH_SOURCE[0]}")/../../cmake/private_apt.sh" # machine_archive
+. "$(dirname "${BASH_SOURCE[0]}")/../../cmake/private_apt_steps.sh" # machine_archive
 
 archive_answers() {
     local url status=0

@@ -1,5 +1,5 @@
 # The lanes the opponents come in, and the steering that loses a game
-# soonest, as tests/tools/rand_sequence deals and chooses them; sourced by the
+# soonest, as tests/facts/rand_sequence deals and chooses them; sourced by the
 # harness and by the benchmarks that play whole games.
 
 # read_lanes COMMAND...: what COMMAND, rand_sequence 40 built with the game's

@@ -1,8 +1,8 @@
 // The browser's frames against the Linux build's for the same world state:
 // the three start-light frames and the first race frame (after the lights,
 // before any tick: score 1, lives 3, speed 1, no opponent yet), pixel for
-// pixel. The Linux game runs under Xvfb (run this under tests/harness/with-xvfb.sh)
-// with the tick probe preloaded, which stops it as each light's pause begins
+// pixel. The Linux game runs under Xvfb (run this under tests/wrappers/with-xvfb.sh)
+// with the tick hook preloaded, which stops it as each light's pause begins
 // and just before its first tick, so that every frame waits for xwd to take
 // its window's picture, however late that comes. The browser's are taken in
 // the page as the other tests take them.
@@ -12,7 +12,7 @@
 // kept.
 //
 //   node frames_test.mjs --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
-//        --engine=ENGINE --facts=GAME_FACTS.JSON [its programs] --native=NATIVE_BUILD --tools=TEST_TOOLS_DIR
+//        --engine=ENGINE --facts=GAME_FACTS.JSON [its programs] --native=NATIVE_BUILD --programs=TEST_PROGRAMS_DIR
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -20,7 +20,7 @@ import path from 'node:path';
 import {check, Failure, facts, ok, openPage, options, run, start, useFont} from './harness.mjs';
 import {readXwd, writePng} from './images.mjs';
 
-const given = options(['engine', 'site', 'sounds', 'cmake', 'font', 'native', 'tools']);
+const given = options(['engine', 'site', 'sounds', 'cmake', 'font', 'native', 'programs']);
 useFont(given.font);
 
 // How the browser's frames may differ from Mesa's, and why.
@@ -65,15 +65,15 @@ async function linuxFrames(scratch) {
         throw new Failure(`no native game at ${game}: build the native build first ` +
                           '(cmake --build build/test) or set TRAFVEX_NATIVE_BUILD to one');
     }
-    if (!process.env.DISPLAY) throw new Failure('no X display: run this under tests/harness/with-xvfb.sh');
+    if (!process.env.DISPLAY) throw new Failure('no X display: run this under tests/wrappers/with-xvfb.sh');
     let errors = '';
     const child = spawn(game, [], {
         cwd: scratch, stdio: ['ignore', 'ignore', 'pipe'],
-        env: {...process.env, SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: path.join(given.tools, 'libtick_probe.so'),
+        env: {...process.env, SDL_AUDIODRIVER: 'dummy', LD_PRELOAD: path.join(given.programs, 'libtick_hook.so'),
               TRAFVEX_STOP_AT_PAUSES: '1', TRAFVEX_STOP_BEFORE_FIRST_TICK: '1'},
     });
     child.stderr.on('data', (chunk) => { errors += chunk; });
-    // Stopped by the tick probe as each light's pause begins, then just
+    // Stopped by the tick hook as each light's pause begins, then just
     // before its first tick: each frame waits to be looked at.
     const stopped = async (what) => {
         while (stateOf(child.pid) !== 'T') {
@@ -92,7 +92,7 @@ async function linuxFrames(scratch) {
         }
         await stopped('its first tick');
         frames['the first race frame'] = windowShot();
-        if (errors.includes('tick_probe:')) {
+        if (errors.includes('tick_hook:')) {
             throw new Failure(`the native game's first tick did not wait for its first frame: ${errors.trim()}`);
         }
     } finally {

@@ -1,8 +1,8 @@
 // The pixel probes the browser tests read the game's pictures by: the one
-// place that interprets a picture's pixels, in node (harness.mjs's Picture)
+// place that interprets a picture's pixels, in node (pictures.mjs's Picture)
 // and in the page (recorders.mjs, which hands them the canvas's raw pixels).
 // Where they look and how closely is the probe table's (facts.probes, from
-// tests/tools/probe_table.h).
+// tests/facts/probe_table.h).
 //
 // Each probe names the regions it reads, [x, y, width, height] each, so that
 // the page copies only those out of the canvas; `at(x, y)` gives a pixel of

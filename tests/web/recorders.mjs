@@ -1,5 +1,5 @@
 // The test's recorders in the page, loaded before any of the page's own
-// scripts (harness.mjs, testSite, puts them there): each game's module and its
+// scripts (site.mjs, testSite, puts them there): each game's module and its
 // counts, pictures of the canvas taken in the page at the moments that
 // matter, the sounds at the Web Audio boundary, the input and focus events,
 // and the page's errors. Everything lives in window.__test.
@@ -7,7 +7,7 @@
 import {probeKit} from './probes.mjs';
 
 // The script's text, for the sound files' sizes in `config.sizes` and the
-// game's facts in `config.facts` (harness.mjs, facts), with the probes that
+// game's facts in `config.facts` (options.mjs, facts), with the probes that
 // read the canvas's pixels (probes.mjs).
 export function recordersScript(config) {
     return `(() => {\nconst probes = (${probeKit})();\n(${recorders})(${JSON.stringify(config)});\n})();\n`;

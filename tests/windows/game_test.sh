@@ -14,7 +14,7 @@
 # sends every opening of the device through the file plugin into a recording
 # of its own; each sound the game starts is one opening.
 #
-#   game_test.sh TRAFVEX.EXE TOOLS RAND_SEQUENCE.EXE PREFIX ICON_SOURCE
+#   game_test.sh TRAFVEX.EXE PROGRAMS RAND_SEQUENCE.EXE PREFIX ICON_SOURCE
 #   (with DISPLAY set, e.g. by with-xvfb.sh; PREFIX made by wine_prefix.sh,
 #   and left as it is; ICON_SOURCE the build's tools/icon_source, for the
 #   window's icon)
@@ -24,7 +24,7 @@ rand_sequence=$3
 made_prefix=$4
 icon_source=$5
 here=$(cd "$(dirname "$0")" && pwd)
-. "$here/../harness/game_harness.sh" "$1" "$2" # $game, $tools
+. "$here/../harness/game_harness.sh" "$1" "$2" # $game, $programs
 stop_how=freeze
 
 # The game runs in a copy of the prefix, with a Wine server of its own that
@@ -47,10 +47,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# start_game DIR NAME: the game started in DIR from its own copy of the
-# program, as a player starts it from the unzipped folder, its sounds
-# recorded into $scratch/NAME/; waits for its window.
-start_game() {
+# launch_under_wine DIR NAME: the game started in DIR from its own copy of
+# the program, as a player starts it from the unzipped folder, its sounds
+# recorded into $scratch/NAME/: the harness's start_game starts it so, and
+# then finds where its window's drawing area lies.
+launch_under_wine() {
     local dir=$1 name=$2
     cp "$exe" "$dir/trafvex.exe"
     mkdir -p "$scratch/$name"
@@ -70,14 +71,9 @@ CONF
     (cd "$dir" && ALSA_CONFIG_PATH="$scratch/$name.asound" exec "$wine" trafvex.exe) \
         >"$scratch/$name.out" 2>"$scratch/$name.err" </dev/null &
     pid=$!
-    win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Trafvex$' 2>/dev/null | head -n 1)
-    if [ -z "$win" ]; then
-        fail "no window appeared"
-        cat "$scratch/$name.err"
-        exit 1
-    fi
-    where_the_window_is
 }
+game_launcher=launch_under_wine
+on_window=where_the_window_is
 
 # On Windows freeglut puts the window's frame, not its drawing area, at the
 # position the game asks for: the drawing area, the X window the screenshots
@@ -201,7 +197,7 @@ played_once 6 1.5 "the game-over sound"
 echo "== the close button during the race"
 start_game "$folder" close
 shown_at 450 100 "$colour_road" "the road" || finish
-"$screen_tool" close "$win"
+"$screen_watcher" close "$win"
 ended
 expect_exit 0
 
@@ -211,7 +207,7 @@ for kind in missing malformed; do
     mkdir -p "$folder"
     if [ "$kind" = malformed ]; then
         # A WAV file cut short inside its format chunk.
-        "$tools/test_sounds" --tone 440 1 "$scratch/whole.wav"
+        "$programs/test_sounds" --tone 440 1 "$scratch/whole.wav"
         for name in "$music" "$crash_sound" "$game_over_sound"; do
             head -c 30 "$scratch/whole.wav" >"$folder/$name"
         done

@@ -6,7 +6,7 @@ import {puppeteerPage} from './puppeteer_page.mjs';
 
 export async function launchFirefox({firefox, headless = false, prefs = {}}) {
     if (!headless && !process.env.DISPLAY) {
-        throw new Error('Firefox needs an X display: run it under tests/harness/with-xvfb.sh');
+        throw new Error('Firefox needs an X display: run it under tests/wrappers/with-xvfb.sh');
     }
     const browser = await puppeteer.launch({
         browser: 'firefox',

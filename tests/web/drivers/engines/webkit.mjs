@@ -13,11 +13,11 @@ const xdotool = (...rest) => promisify(execFile)('xdotool', rest.map(String));
 // A free port of 127.0.0.1 for the driver to listen on.
 function freePort() {
     return new Promise((resolve, reject) => {
-        const probe = net.createServer();
-        probe.on('error', reject);
-        probe.listen(0, '127.0.0.1', () => {
-            const {port} = probe.address();
-            probe.close(() => resolve(port));
+        const trial = net.createServer();
+        trial.on('error', reject);
+        trial.listen(0, '127.0.0.1', () => {
+            const {port} = trial.address();
+            trial.close(() => resolve(port));
         });
     });
 }
@@ -27,7 +27,7 @@ const keys = {ArrowUp: '\uE013', ArrowDown: '\uE015', Escape: '\uE00C', Tab: '\u
 const buttons = {left: 1, right: 3}; // X's
 
 export async function launchWebKit({webkitDriver, miniBrowser, settings = []}) {
-    if (!process.env.DISPLAY) throw new Error('WebKitGTK needs an X display: run it under tests/harness/with-xvfb.sh');
+    if (!process.env.DISPLAY) throw new Error('WebKitGTK needs an X display: run it under tests/wrappers/with-xvfb.sh');
     const port = await freePort();
     const driver = spawn(webkitDriver, [`--port=${port}`], {stdio: ['ignore', 'ignore', 'pipe']});
     let driverLog = '';

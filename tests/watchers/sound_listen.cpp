@@ -1,0 +1,303 @@
+#include "tests/watchers/sound_listen.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+namespace listen {
+namespace {
+
+constexpr size_t bytesPerFrame = 4; // two 16-bit channels
+constexpr size_t blocksPerWindow = 4;
+
+// The test tones are made at half of full scale: a sine's RMS is then about
+// 11600. A quarter-window block well below that is a sound starting or
+// stopping; one under 1% of full scale is silence.
+constexpr double loudRms = 4000;
+constexpr double quietRms = 300;
+
+// A window's pitch must be within this fraction of a tone's to count as it;
+// the test tones are much further apart than that.
+constexpr double pitchTolerance = 0.1;
+
+std::vector<int16_t> leftChannel(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
+    std::vector<int16_t> left(bytes.size() / bytesPerFrame);
+    for (size_t i = 0; i < left.size(); ++i) {
+        const unsigned char* frame = &bytes[i * bytesPerFrame];
+        left[i] = static_cast<int16_t>(frame[0] | (frame[1] << 8));
+    }
+    return left;
+}
+
+double rms(const int16_t* samples, size_t count) {
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+char letterOf(const int16_t* samples, const std::vector<Tone>& tones) {
+    constexpr size_t block = framesPerWindow / blocksPerWindow;
+    bool allQuiet = true;
+    bool allLoud = true;
+    for (size_t b = 0; b < blocksPerWindow; ++b) {
+        const double level = rms(samples + b * block, block);
+        allQuiet = allQuiet && level < quietRms;
+        allLoud = allLoud && level > loudRms;
+    }
+    if (allQuiet) {
+        return '_';
+    }
+    if (!allLoud) {
+        return '?';
+    }
+    // A steady sine crosses zero twice a cycle.
+    size_t crossings = 0;
+    for (size_t i = 1; i < framesPerWindow; ++i) {
+        crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    }
+    const double hz = static_cast<double>(crossings) / 2 * framesPerSecond / framesPerWindow;
+    for (const Tone& tone : tones) {
+        if (std::fabs(hz - tone.hz) <= pitchTolerance * tone.hz) {
+            return tone.letter;
+        }
+    }
+    return '?';
+}
+
+std::string scoreOf(const std::vector<int16_t>& left, const std::vector<Tone>& tones) {
+    std::string letters;
+    for (size_t start = 0; start + framesPerWindow <= left.size(); start += framesPerWindow) {
+        letters += letterOf(&left[start], tones);
+    }
+    return letters;
+}
+
+const Sound* soundNamed(const std::vector<Sound>& sounds, const std::string& name) {
+    for (const Sound& known : sounds) {
+        if (known.name == name) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+// The first sound that put out a frame begins at the sample before the
+// recording's first loud one.
+Offset offsetIn(const std::vector<int16_t>& left, const MixerLog& log,
+                const std::vector<Sound>& sounds) {
+    const auto firstLoud = std::find_if(left.begin(), left.end(), [](int16_t s) { return s != 0; });
+    const std::vector<MixerEvent>& events = log.events;
+    for (size_t i = 0; i < events.size() && firstLoud != left.end(); ++i) {
+        const Sound* sound = soundNamed(sounds, events[i].name);
+        const bool putOut = i + 1 == events.size() || events[i + 1].frame > events[i].frame;
+        if (sound == nullptr || sound->tone.hz <= 0 || !putOut) {
+            continue;
+        }
+        const size_t begins = static_cast<size_t>(firstLoud - left.begin()) - 1;
+        if (begins < events[i].frame || log.bufferFrames == 0 ||
+            (begins - events[i].frame) % log.bufferFrames != 0) {
+            return {false, 0,
+                    "the recording's first sound begins at frame " + std::to_string(begins) +
+                        ", not a whole number of " + std::to_string(log.bufferFrames) +
+                        "-frame buffers after frame " + std::to_string(events[i].frame) +
+                        ", where the mixer started " + events[i].name};
+        }
+        return {true, begins - events[i].frame, ""};
+    }
+    return {};
+}
+
+} // namespace
+
+size_t framesWritten(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        return 0;
+    }
+    return static_cast<size_t>(info.st_size) / bytesPerFrame;
+}
+
+bool waitForFrames(const std::string& path, size_t frames, double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (framesWritten(path) < frames) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string score(const std::string& path, const std::vector<Tone>& tones) {
+    return scoreOf(leftChannel(path), tones);
+}
+
+std::vector<Segment> timeline(const std::string& score) {
+    constexpr size_t shortestSound = 3;    // windows: 60 ms
+    constexpr size_t shortestSilence = 12; // windows: 240 ms
+    constexpr double windowSeconds = framesPerWindow / framesPerSecond;
+    std::vector<Segment> segments;
+    for (size_t first = 0; first < score.size();) {
+        const char letter = score[first];
+        size_t end = first;
+        while (end < score.size() && score[end] == letter) {
+            ++end;
+        }
+        const size_t length = end - first;
+        const bool blip =
+            letter == '?' || length < (letter == '_' ? shortestSilence : shortestSound);
+        if (!blip) {
+            const double start = static_cast<double>(first) * windowSeconds;
+            const double stop = static_cast<double>(end) * windowSeconds;
+            if (!segments.empty() && segments.back().letter == letter) {
+                segments.back().seconds = stop - segments.back().start;
+            } else {
+                segments.push_back({letter, start, stop - start});
+            }
+        }
+        first = end;
+    }
+    return segments;
+}
+
+MixerLog mixerLog(const std::string& logPath) {
+    std::ifstream in(logPath);
+    MixerLog log;
+    std::string line;
+    while (std::getline(in, line)) {
+        // "device BUFFER MS WAITED", "halt FRAME MS WAITED" or
+        // "start NAME FRAME MS WAITED"; a name may hold spaces, so the three
+        // numbers are read from the end.
+        size_t spaces[3];
+        size_t at = line.size();
+        bool whole = true;
+        for (size_t& space : spaces) {
+            at = at == 0 ? std::string::npos : line.rfind(' ', at - 1);
+            whole = whole && at != std::string::npos && at > 0;
+            space = at;
+        }
+        if (!whole) {
+            continue; // a line cut short by the program's end
+        }
+        const auto number = [&](size_t space) { return std::atof(line.c_str() + space + 1); };
+        const std::string what = line.substr(0, spaces[2]);
+        MixerEvent event{"", static_cast<size_t>(number(spaces[2])), number(spaces[1]),
+                         number(spaces[0])};
+        if (what.rfind("start ", 0) == 0) {
+            event.name = what.substr(6);
+            log.events.push_back(event);
+        } else if (what == "halt") {
+            log.events.push_back(event);
+        } else if (what == "device") {
+            log.bufferFrames = event.frame;
+        }
+    }
+    return log;
+}
+
+Comparison compare(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds) {
+    std::vector<Tone> tones;
+    for (const Sound& sound : sounds) {
+        if (sound.tone.hz > 0) {
+            tones.push_back(sound.tone);
+        }
+        if (sound.leadHz > 0) {
+            tones.push_back({'^', sound.leadHz});
+        }
+    }
+    const std::vector<int16_t> left = leftChannel(recordingPath);
+    const std::string heard = scoreOf(left, tones);
+    const size_t recorded = heard.size() * framesPerWindow;
+    const std::vector<MixerEvent>& events = log.events;
+    Comparison result;
+    const Offset offset = offsetIn(left, log, sounds);
+    if (!offset.problem.empty()) {
+        result.problems.push_back(offset.problem);
+        return result;
+    }
+
+    // expect(FROM, TO, LETTER, WHAT): the windows wholly in [FROM, TO) of the
+    // mixer's frames read LETTER.
+    const auto expect = [&](size_t from, size_t to, char letter, const std::string& what) {
+        from += offset.frames;
+        to = std::min(to + offset.frames, recorded);
+        const size_t first = (from + framesPerWindow - 1) / framesPerWindow;
+        const size_t last = to / framesPerWindow; // one past
+        for (size_t w = first; w < last; ++w) {
+            ++result.windows;
+            result.loud += letter != '_';
+            if (heard[w] != letter) {
+                std::ostringstream problem;
+                problem << what << ": '" << heard.substr(first, last - first) << "' from frame "
+                        << first * framesPerWindow << " of the recording, expected all '" << letter
+                        << "'";
+                result.problems.push_back(problem.str());
+                return;
+            }
+        }
+    };
+    expect(0, events.empty() ? recorded : events.front().frame, '_', "before the first sound");
+    for (size_t i = 0; i < events.size(); ++i) {
+        const MixerEvent& event = events[i];
+        const size_t end = i + 1 < events.size() ? events[i + 1].frame : recorded;
+        const std::string at = " at frame " + std::to_string(event.frame);
+        if (event.name.empty()) {
+            expect(event.frame, end, '_', "after the halt" + at);
+            continue;
+        }
+        const Sound* sound = soundNamed(sounds, event.name);
+        if (sound == nullptr) {
+            result.problems.push_back("the mixer started " + event.name + at +
+                                      ", which is no sound known here");
+            continue;
+        }
+        const size_t lead = event.frame + frames(sound->leadSeconds);
+        const size_t over = event.frame + frames(sound->seconds);
+        const std::string what = event.name + " started" + at;
+        expect(event.frame, std::min(lead, end), '^', what + ", its lead-in");
+        expect(lead, std::min(over, end), sound->tone.letter, what);
+        expect(over, end, '_', what + ", after its end");
+    }
+    return result;
+}
+
+Offset mixerOffset(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds) {
+    return offsetIn(leftChannel(recordingPath), log, sounds);
+}
+
+std::string letters(const std::vector<Segment>& timeline) {
+    std::string text;
+    for (const Segment& segment : timeline) {
+        text += segment.letter;
+    }
+    return text;
+}
+
+std::string describe(const std::vector<Segment>& timeline) {
+    std::string text;
+    for (const Segment& segment : timeline) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s%c %.2f+%.2f", text.empty() ? "" : ", ", segment.letter,
+                      segment.start, segment.seconds);
+        text += line;
+    }
+    return text;
+}
+
+} // namespace listen
