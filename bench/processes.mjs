@@ -4,6 +4,7 @@
 // reads their CPU times every sampleMs. For bench/web_cost.mjs.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import path from 'node:path';
 
 export const sampleMs = 50; // how often the ticks and the CPU times are read
 export const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());

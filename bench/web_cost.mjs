@@ -8,7 +8,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { launch, programsOf } from '../tests/web/drivers/engines/index.mjs';
 import { serve } from '../tests/web/drivers/server.mjs';
-import { command, comm, family, hz, kinds, now, sampler, stat, threads, xServer } from './processes.mjs';
+import { command, comm, family, hz, kinds, now, sampleMs, sampler, stat, threads, xServer } from './processes.mjs';
 import { racing } from './racing.mjs';
 
 const [nativeDir, webDir, roundsText] = process.argv.slice(2);
