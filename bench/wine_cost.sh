@@ -25,6 +25,7 @@ native=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 rounds=${3:-3}
 screen_watcher=$windows/test_programs/screen_watcher
+. "$windows/test_programs/game_facts.sh" # the colours waited for
 scratch=$(mktemp -d)
 prefix=$scratch/prefix
 . "$here/../tests/harness/wine_env.sh"
@@ -73,20 +74,20 @@ measure() {
             >"$scratch/wine.out" 2>&1 </dev/null &
     fi
     local pid=$!
-    "$screen_watcher" freeze Trafvex 400 200 255 0 0 "$pid" || return 1 # the first light
+    "$screen_watcher" freeze Trafvex 400 200 $colour_red_light "$pid" || return 1 # the first light
     local win
     win=$(xdotool search --onlyvisible --name '^Trafvex$' | head -n 1)
     xdotool mousemove --window "$win" 450 200 mousedown "$button"
     kill -CONT "$pid"
-    "$screen_watcher" wait Trafvex 450 100 128 128 128 || return 1 # the road (the red light is gone)
-    "$screen_watcher" wait Trafvex 401 198 255 0 0 || return 1     # the first interlude
-    "$screen_watcher" wait Trafvex 401 198 128 128 128 || return 1 # the race again
+    "$screen_watcher" wait Trafvex 450 100 $colour_road || return 1     # the road (the red light is gone)
+    "$screen_watcher" wait Trafvex 401 198 $colour_headline || return 1 # the first interlude
+    "$screen_watcher" wait Trafvex 401 198 $colour_road || return 1     # the race again
     local begin cpu_before server_before
     begin=$(now_ms)
     cpu_before=$(cpu_ticks "$pid")
     server_before=0
     [ "$kind" = wine ] && server_before=$(cpu_ticks "$server")
-    "$screen_watcher" wait Trafvex 401 198 255 0 0 || return 1 # the second interlude
+    "$screen_watcher" wait Trafvex 401 198 $colour_headline || return 1 # the second interlude
     local end cpu_after server_after=0
     end=$(now_ms)
     cpu_after=$(cpu_ticks "$pid")
