@@ -35,20 +35,19 @@ target_compile_definitions(
                               TRAFVEX_LSAN_OPTIONS="${TRAFVEX_LSAN_OPTIONS}"
                               TRAFVEX_UBSAN_OPTIONS="${TRAFVEX_UBSAN_OPTIONS}")
 
-# Every program of a sanitizer build links the sanitizers' settings and keeps its libraries
-# loaded to the end, so that leak reports can name them (sanitizer_support.cpp).
-# Linked into executables only: a static library has no use for it. The
-# runtime looks the functions up in the program, so they must be exported
-# (as the fuzzer exports them, fuzz/CMakeLists.txt).
-set(sanitizer_support_exports dlclose __asan_default_options __lsan_default_options
-                              __ubsan_default_options)
+# The runtime looks the functions up in the program that links them, so
+# they are exported from it.
+foreach(symbol dlclose __asan_default_options __lsan_default_options __ubsan_default_options)
+    target_link_options(sanitizer_support INTERFACE LINKER:--export-dynamic-symbol=${symbol})
+endforeach()
+
+# Every program of a sanitizer build links the settings and keeps its
+# libraries loaded to the end, so that leak reports can name them
+# (sanitizer_support.cpp): executables only, as a static library has no use
+# for them. The fuzzer links them itself (fuzz/CMakeLists.txt).
 if(NOT TRAFVEX_SANITIZE)
     return()
 endif()
 add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
-set(TRAFVEX_EXECUTABLE "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
-link_libraries("$<${TRAFVEX_EXECUTABLE}:sanitizer_support>")
-foreach(symbol ${sanitizer_support_exports})
-    add_link_options("$<${TRAFVEX_EXECUTABLE}:LINKER:--export-dynamic-symbol=${symbol}>")
-endforeach()
+link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:sanitizer_support>")

@@ -79,7 +79,7 @@ std::string tonePath(const Scratch& scratch, const ToneFile& tone) {
     return scratch.path(std::string("tone_") + tone.letter + ".wav");
 }
 
-// Writes the tones with the game's own sound watcher.
+// Writes the tones with the tests' own program for them (test_sounds).
 bool makeTones(const Scratch& scratch, const std::vector<ToneFile>& tones) {
     for (const ToneFile& tone : tones) {
         if (!child::run({TEST_SOUNDS, "--tone", std::to_string(tone.hz),

@@ -5,6 +5,11 @@ import {loadHelvetica18} from './font.mjs';
 import {probes} from './probes.mjs';
 import {facts} from './options.mjs';
 
+// The status line as the game writes it: its labels and its numbers, each
+// at its x, on the baseline 10 pixels above the bottom edge.
+const statusLabels = [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']];
+const statusNumbers = [[100, 'score'], [250, 'lives'], [470, 'speed']];
+
 let font = null;
 export function useFont(file) {
     font = loadHelvetica18(file);
@@ -123,26 +128,21 @@ export class Picture {
     // The status line's three numbers, or null unless its three labels show
     // (each glyph within a pixel of its place).
     statusLine() {
-        const labels = [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']];
-        if (!labels.every(([x, text]) => this.glyphs(x, 10, text, facts().colours.label).offsets.every(Boolean))) {
+        if (!statusLabels.every(([x, text]) => this.glyphs(x, 10, text, facts().colours.label).offsets.every(Boolean))) {
             return null;
         }
-        const line = {
-            score: this.number(100, 10, facts().colours.headline),
-            lives: this.number(250, 10, facts().colours.headline),
-            speed: this.number(470, 10, facts().colours.headline),
-        };
+        const line = Object.fromEntries(statusNumbers.map(([x, name]) => [name, this.number(x, 10, facts().colours.headline)]));
         return Object.values(line).includes(null) ? null : line;
     }
 
     // What is out of place in the status line, in words; '' when nothing.
     statusLineProblems() {
         const problems = [];
-        for (const [x, text] of [[10, 'Score: '], [200, 'Lives: '], [400, 'Speed: ']]) {
+        for (const [x, text] of statusLabels) {
             const wrong = this.textProblems(x, 10, text, facts().colours.label);
             if (wrong) problems.push(`"${text}": ${wrong}`);
         }
-        for (const [x, name] of [[100, 'score'], [250, 'lives'], [470, 'speed']]) {
+        for (const [x, name] of statusNumbers) {
             const offsets = this.numberOffsets(x, 10, facts().colours.headline);
             if (offsets.length === 0) problems.push(`the ${name}: missing`);
             else if (offsets.some((o) => o[0] || o[1])) problems.push(`the ${name}: off by ${JSON.stringify(offsets)}`);

@@ -82,7 +82,7 @@ export function probeKit() {
         },
     };
 
-    return {near, dashAt, dashes, car, status, opponent};
+    return {near, dashes, car, status, opponent};
 }
 
 export const probes = probeKit();

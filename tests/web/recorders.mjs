@@ -94,16 +94,18 @@ function recorders(config) {
     };
 
     // What a probe (probes.mjs) reads of the canvas now: the canvas's raw
-    // pixels in the probe's regions, handed to it as they are.
+    // pixels in the probe's regions, handed to it as they are. A region is
+    // copied out of the canvas when the probe first looks into it, so a
+    // probe that has its answer early reads no more.
     const read = (probe, ...rest) => {
         const context = readerContext();
-        const source = canvas();
-        const regions = probe.regions(config.facts).map(([x, y, width, height]) => {
-            context.drawImage(source, x, y, width, height, 0, 0, width, height);
-            return {x, y, width, height, data: context.getImageData(0, 0, width, height).data};
-        });
+        const regions = probe.regions(config.facts).map(([x, y, width, height]) => ({x, y, width, height}));
         const at = (x, y) => {
             const r = regions.find((r) => x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
+            if (!r.data) {
+                context.drawImage(canvas(), r.x, r.y, r.width, r.height, 0, 0, r.width, r.height);
+                r.data = context.getImageData(0, 0, r.width, r.height).data;
+            }
             const i = 4 * ((y - r.y) * r.width + (x - r.x));
             return [r.data[i], r.data[i + 1], r.data[i + 2]];
         };
