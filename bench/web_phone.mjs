@@ -6,8 +6,9 @@
 // profile each round): the time from opening the page to the offer to play,
 // and to the game's first light once the offer is taken at once. The site is
 // served as a static host serves it (tests/web/drivers/server.mjs: gzip, ETags).
-// Chromium draws WebGL in software (SwiftShader), so the first light's time
-// holds the software drawing's cost too. Nothing is asserted.
+// The game draws its own pixels, and Chromium composites them in software
+// (SwiftShader), so the first light's time holds the drawing's cost too.
+// Nothing is asserted.
 //
 //   node bench/web_phone.mjs SITE_DIR [ROUNDS]     (default 3 rounds; the
 //   site of a web build with its tests, whose Chromium it runs)

@@ -17,32 +17,18 @@ let audioContext = null;
 let game = null; // the running game's module, while there is one
 let played = false; // whether the canvas has been drawn on by a game
 
-const noWebGL2 = 'This browser cannot draw the game: it gives no WebGL 2 ' +
-                 '(its hardware acceleration may be turned off).';
+const no2D = 'This browser cannot draw the game: it gives no 2D canvas.';
 const noAudio = 'This browser gives no Web Audio: the game plays without sound.';
-const lost = 'The game stopped: the browser took away its drawing context (WebGL 2).';
 
-// Lets a canvas's WebGL context go now, not when the browser gets round to
-// it: a page has only a few at a time.
-function letGo(gl) {
-  const lose = gl && gl.getExtension('WEBGL_lose_context');
-  if (lose) lose.loseContext();
-}
-
-// Whether the browser gives a WebGL 2 context, tried on a scratch canvas
-// (the game's canvas gets its context from the game).
-function drawsWebGL2() {
-  const gl = document.createElement('canvas').getContext('webgl2');
-  letGo(gl);
-  return gl !== null;
+// Whether the browser gives a 2D canvas, the one the game draws on (it draws
+// its own pixels: no WebGL is needed), tried on a scratch canvas.
+function draws2D() {
+  return document.createElement('canvas').getContext('2d') !== null;
 }
 
 function freshCanvas() {
   const fresh = canvas.cloneNode(false);
   canvas.replaceWith(fresh);
-  // The old game's drawing context goes with it. That game has ended, and
-  // hears nothing of it.
-  letGo(canvas.getContext('webgl2'));
   canvas = fresh;
 }
 
@@ -109,23 +95,20 @@ function start() {
     canvas: null,
     audioContext,
     // What the program writes to stderr goes to the console as an error,
-    // but for the toolchain's notices that its GL emulation is in use (the
-    // game draws through it by design) and the line of an abort (onAbort
-    // says it in the status line): a player's console stays clean.
+    // but for the line of an abort (onAbort says it in the status line): a
+    // player's console stays clean.
     printErr(text) {
-      if (!/^(WARNING: using emscripten GL |Aborted\()/.test(text)) console.error(text);
+      if (!/^Aborted\(/.test(text)) console.error(text);
     },
     onExit() {
       offer.classList.add('over');
       offerAgain('Play again', '');
     },
-    // The game's context (starting.ctx) lost, or never made because the
-    // browser gives none, is said in words; any other abort as it came.
+    // A canvas the browser gives no context for is said in words; any
+    // other abort as it came.
     onAbort(what) {
-      if (starting.ctx && starting.ctx.isContextLost()) {
-        offerAgain('Try again', lost);
-      } else if (!starting.ctx && !drawsWebGL2()) {
-        cannotPlay(noWebGL2);
+      if (!draws2D()) {
+        cannotPlay(no2D);
       } else {
         offerAgain('Try again', 'The game stopped: ' + what);
       }
@@ -227,8 +210,8 @@ if ('serviceWorker' in navigator) window.addEventListener('load', keepOffline);
 play.addEventListener('click', start);
 if (typeof Trafvex !== 'function') {
   offerAgain('Try again', 'The game could not be loaded (trafvex.js).');
-} else if (!drawsWebGL2()) {
-  cannotPlay(noWebGL2);
+} else if (!draws2D()) {
+  cannotPlay(no2D);
 } else {
   fetchFiles().catch(() => {}); // early, so that the click starts at once
   offerAgain('Play', AudioContextType ? '' : noAudio);

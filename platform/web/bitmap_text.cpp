@@ -1,6 +1,6 @@
-// Bitmap text, which WebGL and emscripten's OpenGL emulation lack:
-// glRasterPos2i and glutBitmapCharacter, drawing freeglut's own glyphs
-// (compiled from its source) exactly as glBitmap would put them on the screen.
+// Bitmap text: glRasterPos2i and glutBitmapCharacter, drawing freeglut's own
+// glyphs (compiled from its source) through the back-end's OpenGL (gl.cpp)
+// exactly as glBitmap would put them on the screen.
 #include "platform/web/font/fg_internal.h"
 
 #include <GL/freeglut.h>

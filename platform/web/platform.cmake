@@ -1,6 +1,7 @@
 # The browser back-end (built with emscripten: emcmake cmake ...): the toolkit
-# and its event loop here, in toolkit.cpp and toolkit.js, drawing through
-# emscripten's OpenGL emulation on WebGL; Web Audio for sound; Asyncify for
+# and its event loop here, in toolkit.cpp and toolkit.js, and the OpenGL the
+# game draws with, drawn here too (gl.cpp) and shown on a 2D canvas; Web Audio
+# for sound; Asyncify for
 # the blocking sleep; number-to-text of the platform layer's own
 # (platform/itoa.cpp), as on Linux.
 
@@ -28,7 +29,7 @@ target_compile_options(freeglut_fonts PRIVATE -w) # freeglut's file, as it stand
 add_library(web_toolkit STATIC ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/bitmap_text.cpp)
 target_include_directories(web_toolkit PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(web_toolkit PRIVATE freeglut_fonts)
+target_link_libraries(web_toolkit PRIVATE freeglut_fonts web_gl)
 set(web_async_imports web_wait_until emscripten_sleep)
 list(JOIN web_async_imports "," web_async_imports)
 target_link_options(
@@ -39,10 +40,12 @@ set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                 ${CMAKE_CURRENT_LIST_DIR}/toolkit.js)
 add_library(GLUT::GLUT ALIAS web_toolkit)
 
-add_library(web_gl INTERFACE)
-target_link_options(web_gl INTERFACE -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -lGL)
+# OpenGL, drawn by the program itself into the window's pixels (gl.cpp),
+# which the toolkit shows on a 2D canvas: the page needs no WebGL.
+add_library(web_gl STATIC ${CMAKE_CURRENT_LIST_DIR}/gl.cpp)
+target_include_directories(web_gl PRIVATE ${PROJECT_SOURCE_DIR})
 add_library(OpenGL::GL ALIAS web_gl)
-add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D is the emulation's
+add_library(OpenGL::GLU ALIAS web_gl) # gluOrtho2D too
 
 # With the game's synthesiser (sounds/game_sounds.h), which makes the sounds
 # as the program starts.

@@ -5,6 +5,7 @@
 // one. The page's side (toolkit.js) owns the canvas, queues the input that
 // arrives meanwhile and ends the loop's wait.
 #include "platform/web/counts.h"
+#include "platform/web/gl.h"
 
 #include <GL/freeglut.h>
 
@@ -16,10 +17,9 @@
 extern "C" {
 // toolkit.js
 void web_create_window(int width, int height, const char* title);
-void web_present();
+void web_present(const void* pixels);
 int web_take_event(int* event);  // kind, two values, x, y; 0 when none is queued
 void web_wait_until(double due); // -1: until input comes
-void emscripten_glFlush();
 }
 
 namespace {
@@ -118,6 +118,7 @@ void glutInitWindowSize(int width, int height) {
 }
 
 int glutCreateWindow(const char* title) {
+    web_gl::makeWindow(windowWidth, windowHeight);
     web_create_window(windowWidth, windowHeight, title);
     windowMade = true;
     redisplay = true; // the window's first exposure
@@ -175,8 +176,7 @@ void glutMainLoop() {
 
 // The window is single-buffered: what shows is what was last flushed.
 void glFlush() {
-    emscripten_glFlush();
-    web_present();
+    web_present(web_gl::windowPixels());
 }
 
 } // extern "C"

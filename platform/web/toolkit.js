@@ -189,67 +189,36 @@ mergeInto(LibraryManager.library, {
         }
     },
 
-    web_create_window__deps: ['$WebToolkit', '$Browser', '$webAtEnd'],
+    web_create_window__deps: ['$WebToolkit', '$webAtEnd'],
     web_create_window: function(width, height, title) {
         var T = WebToolkit;
         T.canvas = Module['canvas'];
         T.canvas.width = width;
         T.canvas.height = height;
-        // WebGL 2 for the blit. The canvas keeps its picture between flushes,
-        // as a window does, so the page can also read back what shows.
-        var gl = Browser.createContext(T.canvas, true, true, {
-            majorVersion: 2,
-            alpha: false,
-            antialias: false,
-            depth: false,
-            stencil: false,
-            preserveDrawingBuffer: true
-        });
-        Module.ctx = gl;
+        // The game's pixels are drawn by the program (gl.cpp) and shown on a
+        // 2D context, which every browser gives. The canvas keeps its picture
+        // between flushes, as a window does, so the page can also read back
+        // what shows.
+        T.context = T.canvas.getContext('2d', {alpha: false});
         // Without a context there is no window, and the program ends here;
         // the page, told by the abort, says why.
-        if (!gl) abort('the browser gave it no WebGL 2 context to draw with');
-        var colour = gl.createRenderbuffer();
-        gl.bindRenderbuffer(gl.RENDERBUFFER, colour);
-        gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, width, height);
-        T.framebuffer = gl.createFramebuffer();
-        gl.bindFramebuffer(gl.FRAMEBUFFER, T.framebuffer);
-        gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER, colour);
-        gl.viewport(0, 0, width, height);
+        if (!T.context) abort('the browser gave it no 2D canvas to draw on');
+        T.picture = T.context.createImageData(width, height);
         document.title = UTF8ToString(title);
         T.turns = new MessageChannel();
         T.turns.port1.onmessage = function(event) {
             T.turned(event.data);
         };
         T.startInput();
-        // A context the browser takes away (its GPU reset, or a page that
-        // asks) ends the game: nothing of it would show, and its sounds would
-        // go on. It ends as an abort does. The event comes between two of the
-        // page's tasks, so the game is then asleep, in a wait or a pause, and
-        // never wakes: Asyncify resumes nothing once the program has aborted.
-        // A loss once the game has ended (the page letting the old canvas's
-        // context go) is heard by no one: the game's end removed the listener.
-        T.listen(T.canvas, 'webglcontextlost', function() {
-            try {
-                abort('the WebGL context was lost');
-            } catch (e) {
-                // abort throws to unwind the program, and none of it runs here
-            }
-        });
         Module['toolkit'] = {timers: 0, frames: 0, pauses: 0};
         webAtEnd(T.stopInput);
     },
 
     web_present__deps: ['$WebToolkit'],
-    web_present: function() {
-        var gl = Module.ctx;
-        var width = WebToolkit.canvas.width;
-        var height = WebToolkit.canvas.height;
-        gl.bindFramebuffer(gl.READ_FRAMEBUFFER, WebToolkit.framebuffer);
-        gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
-        gl.blitFramebuffer(0, 0, width, height, 0, 0, width, height, gl.COLOR_BUFFER_BIT,
-                           gl.NEAREST);
-        gl.bindFramebuffer(gl.FRAMEBUFFER, WebToolkit.framebuffer);
+    web_present: function(pixels) {
+        var T = WebToolkit;
+        T.picture.data.set(HEAPU8.subarray(pixels, pixels + T.picture.data.length));
+        T.context.putImageData(T.picture, 0, 0);
     },
 
     web_take_event__deps: ['$WebToolkit'],

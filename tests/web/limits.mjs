@@ -18,9 +18,6 @@ const limits = {
             'and place the X pointer by where that window\'s view lies',
         'the mouse in full screen': 'MiniBrowser moves its view as it goes full screen, and the ' +
             'driver places the X pointer from where the view was when the page opened',
-        'the frame shown until the flush': 'once a page has read a WebGL canvas back (drawImage, ' +
-            'createImageBitmap or readPixels), WebKitGTK 2.50 shows what the game has drawn since its ' +
-            'last flush; in a page that reads nothing back, as a player\'s, a crash shows the flushed frame',
         'the HTTP cache': 'WebKitGTK\'s driver runs MiniBrowser in a private session, which keeps no HTTP ' +
             'cache: every fetch crosses the wire whole, the page\'s and its worker\'s alike',
     },

@@ -90,7 +90,7 @@ run(async () => {
 
     console.log('== the interludes');
     const crashes = (await page.sounds()).filter((sound) => sound.game === 1 && sound.kind === 'start' &&
-                                                            sound.name === 'car_crash.wav');
+                                                            sound.name === facts().sounds.crash);
     for (const [k, {race: before, message: shown}] of interludes.entries()) {
         const what = `crash interlude ${k + 1}`;
         // In the interlude's first second the canvas still shows the last

@@ -30,6 +30,14 @@ const {redLight, yellowLight, greenLight, headline} = facts().colours;
 const given = options(['engine', 'bad', 'site', 'sounds', 'cmake', 'font', 'lanes', 'node']);
 useFont(given.font);
 
+// The game draws its own pixels on a 2D canvas: Chromium and Firefox play it
+// with WebGL turned off, WebKit as it comes.
+const withoutWebGL = {
+    chromium: {extraArguments: ['--disable-webgl']},
+    firefox: {prefs: {'webgl.disabled': true}},
+    webkit: {},
+};
+
 const cleanups = [];
 run(async () => {
     const bad = given.bad === 'none' ? null : given.bad;
@@ -42,8 +50,12 @@ run(async () => {
         console.log('== a whole game');
     }
 
-    const {server, browser} = await start(given, cleanups, {files});
+    const {server, browser} = await start(given, cleanups, {files, browser: withoutWebGL[given.engine]});
     const page = await openPage(browser, server);
+    if (given.engine !== 'webkit') {
+        equal('the WebGL the browser gives', await page.evaluate(() => ['webgl', 'webgl2'].filter(
+            (kind) => document.createElement('canvas').getContext(kind) !== null)), []);
+    }
     const hold = laneToHold(given.lanes, given.node);
 
     await page.playOffered();

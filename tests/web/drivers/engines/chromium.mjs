@@ -1,4 +1,4 @@
-// Chromium (Blink), headless, drawing WebGL with SwiftShader, driven over the
+// Chromium (Blink), headless, compositing with SwiftShader, driven over the
 // DevTools protocol by puppeteer-core.
 import puppeteer from 'puppeteer-core';
 import fs from 'node:fs';

@@ -1,17 +1,16 @@
-// Firefox (Gecko) on the X display in $DISPLAY, drawing WebGL with Mesa,
-// driven over WebDriver BiDi by puppeteer-core. Without a display Firefox
-// has no WebGL at all, which is what `headless` is for.
+// Firefox (Gecko) on the X display in $DISPLAY, driven over WebDriver BiDi by
+// puppeteer-core.
 import puppeteer from 'puppeteer-core';
 import {puppeteerPage} from './puppeteer_page.mjs';
 
-export async function launchFirefox({firefox, headless = false, prefs = {}}) {
-    if (!headless && !process.env.DISPLAY) {
+export async function launchFirefox({firefox, prefs = {}}) {
+    if (!process.env.DISPLAY) {
         throw new Error('Firefox needs an X display: run it under tests/wrappers/with-xvfb.sh');
     }
     const browser = await puppeteer.launch({
         browser: 'firefox',
         executablePath: firefox,
-        headless,
+        headless: false,
         extraPrefsFirefox: {
             // Sound that a page starts at a click of the player's plays.
             'media.autoplay.default': 0,
@@ -23,8 +22,6 @@ export async function launchFirefox({firefox, headless = false, prefs = {}}) {
             ...prefs,
         },
         protocolTimeout: 600000,
-        // Headless, it has no display at all: as on a machine without one.
-        ...(headless ? {env: Object.fromEntries(Object.entries(process.env).filter(([name]) => name !== 'DISPLAY'))} : {}),
     });
     // script.evaluate with userActivation off (puppeteer's own evaluations
     // turn it on, which would let a page sound). The value comes back as

@@ -1,9 +1,8 @@
 // The three browser engines behind the same few steps. launch(engine, given)
 // starts one: given names its programs (--chromium, --firefox,
 // --webkit-driver, --minibrowser, as tests/web/CMakeLists.txt passes them)
-// and what the test asks of it (extraArguments for Chromium, prefs and
-// headless for Firefox, settings for MiniBrowser: its --NAME=VALUE
-// options). What it gives:
+// and what the test asks of it (extraArguments for Chromium, prefs for
+// Firefox, settings for MiniBrowser: its --NAME=VALUE options). What it gives:
 //   name, version, pid (the process under which all of the browser's run)
 //   port: Chromium's alone, where its DevTools protocol listens
 //   open(url): a page, with
