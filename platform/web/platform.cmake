@@ -25,7 +25,10 @@ target_compile_options(freeglut_fonts PRIVATE -w) # freeglut's file, as it stand
 # The toolkit, and what the program needs of the build to run it: the loop
 # sleeps through Asyncify, the program is a module that the page starts once
 # a game (each its own instance, the world state new), and its exit ends the
-# instance, which tells the page.
+# instance, which tells the page. Asyncify instruments only the calls that
+# can reach a sleep: those its analysis finds, and the one call through a
+# pointer that does, the loop's call of the game's display callback (whose
+# pauses sleep), in glutMainLoop or in main where the optimiser copies it.
 add_library(web_toolkit STATIC ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/bitmap_text.cpp)
 target_include_directories(web_toolkit PRIVATE ${PROJECT_SOURCE_DIR})
@@ -34,7 +37,8 @@ set(web_async_imports web_wait_until emscripten_sleep)
 list(JOIN web_async_imports "," web_async_imports)
 target_link_options(
     web_toolkit INTERFACE "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/toolkit.js" -sASYNCIFY
-    "-sASYNCIFY_IMPORTS=[${web_async_imports}]" -sMODULARIZE=1 -sEXPORT_NAME=Trafvex
+    "-sASYNCIFY_IMPORTS=[${web_async_imports}]" -sASYNCIFY_IGNORE_INDIRECT=1
+    "-sASYNCIFY_ADD=[main,glutMainLoop]" -sMODULARIZE=1 -sEXPORT_NAME=Trafvex
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=[FS] -sDYNAMIC_EXECUTION=0)
 set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                 ${CMAKE_CURRENT_LIST_DIR}/toolkit.js)

@@ -160,8 +160,10 @@ int glutGet(GLenum what) {
 
 // One pass: the input that came, the timers that are due, the frame that was
 // asked for (any number of requests give one), then the wait. The loop ends
-// only with the program.
-void glutMainLoop() {
+// only with the program. Its call of the display callback can sleep: the
+// build names it to Asyncify (platform.cmake), with main, which the
+// optimiser may copy it into, and keeps it, so that the name is always there.
+EMSCRIPTEN_KEEPALIVE void glutMainLoop() {
     for (;;) {
         deliverInput();
         runDueTimers();
