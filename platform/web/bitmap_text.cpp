@@ -16,8 +16,7 @@ void* glutBitmapTimesRoman24;
 void* glutBitmapHelvetica10;
 void* glutBitmapHelvetica12;
 void* glutBitmapHelvetica18;
-extern SFG_Font fgFontFixed8x13, fgFontFixed9x15, fgFontHelvetica10, fgFontHelvetica12,
-    fgFontHelvetica18, fgFontTimesRoman10, fgFontTimesRoman24;
+extern SFG_Font fgFontHelvetica18;
 }
 
 namespace {
@@ -30,24 +29,10 @@ float rasterY = 0.0f;
 bool rasterValid = true;
 GLint rasterViewport[4] = {0, 0, 0, 0};
 
-// The fonts by the toolkit's ids.
+// The font by the toolkit's id: the page carries the one font the game
+// writes in, Helvetica 18, alone; another id draws nothing.
 SFG_Font* fontById(void* id) {
-    const struct {
-        void* id;
-        SFG_Font* font;
-    } fonts[] = {{GLUT_BITMAP_8_BY_13, &fgFontFixed8x13},
-                 {GLUT_BITMAP_9_BY_15, &fgFontFixed9x15},
-                 {GLUT_BITMAP_TIMES_ROMAN_10, &fgFontTimesRoman10},
-                 {GLUT_BITMAP_TIMES_ROMAN_24, &fgFontTimesRoman24},
-                 {GLUT_BITMAP_HELVETICA_10, &fgFontHelvetica10},
-                 {GLUT_BITMAP_HELVETICA_12, &fgFontHelvetica12},
-                 {GLUT_BITMAP_HELVETICA_18, &fgFontHelvetica18}};
-    for (const auto& known : fonts) {
-        if (known.id == id) {
-            return known.font;
-        }
-    }
-    return nullptr;
+    return id == GLUT_BITMAP_HELVETICA_18 ? &fgFontHelvetica18 : nullptr;
 }
 
 // (x, y, 0, 1) through a column-major 4 x 4 matrix.
