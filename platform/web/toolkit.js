@@ -203,7 +203,7 @@ mergeInto(LibraryManager.library, {
         // Without a context there is no window, and the program ends here;
         // the page, told by the abort, says why.
         if (!T.context) abort('the browser gave it no 2D canvas to draw on');
-        T.picture = T.context.createImageData(width, height);
+        T.picture = null;
         document.title = UTF8ToString(title);
         T.turns = new MessageChannel();
         T.turns.port1.onmessage = function(event) {
@@ -217,7 +217,13 @@ mergeInto(LibraryManager.library, {
     web_present__deps: ['$WebToolkit'],
     web_present: function(pixels) {
         var T = WebToolkit;
-        T.picture.data.set(HEAPU8.subarray(pixels, pixels + T.picture.data.length));
+        // The program's pixels themselves, not a copy: made again only when
+        // its memory has grown (and so moved).
+        if (T.picture === null || T.picture.data.buffer !== HEAPU8.buffer) {
+            var width = T.canvas.width, height = T.canvas.height;
+            T.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
+                                      width, height);
+        }
         T.context.putImageData(T.picture, 0, 0);
     },
 
