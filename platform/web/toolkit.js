@@ -198,8 +198,12 @@ mergeInto(LibraryManager.library, {
         // The game's pixels are drawn by the program (gl.cpp) and shown on a
         // 2D context, which every browser gives. The canvas keeps its picture
         // between flushes, as a window does, so the page can also read back
-        // what shows.
-        T.context = T.canvas.getContext('2d', {alpha: false});
+        // what shows. It is kept in memory (willReadFrequently), not on a
+        // GPU: the pixels are the program's already, and WebKitGTK's
+        // accelerated canvas, given a picture a hundred times a second,
+        // corrupts its web process's heap: with software GL, some of the
+        // browser tests' pages crashed in every full run.
+        T.context = T.canvas.getContext('2d', {alpha: false, willReadFrequently: true});
         // Without a context there is no window, and the program ends here;
         // the page, told by the abort, says why.
         if (!T.context) abort('the browser gave it no 2D canvas to draw on');
