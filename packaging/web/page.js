@@ -124,10 +124,8 @@ function start() {
     canvas.focus();
     starting.canvas = canvas;
     starting.wasmBinary = wasm;
-    // Before the program starts: it makes only the sounds not there.
-    starting.preRun = [() => {
-      sounds.forEach(([name, bytes]) => starting.FS.writeFile(name, new Uint8Array(bytes)));
-    }];
+    // The program makes only the sounds not among its files.
+    starting.files = new Map(sounds.map(([name, bytes]) => [name, new Uint8Array(bytes)]));
     // A module that fails to start has said so through onAbort: its
     // promise's rejection adds nothing.
     Promise.resolve(Trafvex(starting)).catch(() => {});

@@ -29,6 +29,8 @@ target_compile_options(freeglut_fonts PRIVATE -w) # freeglut's file, as it stand
 # can reach a sleep: those its analysis finds, and the one call through a
 # pointer that does, the loop's call of the game's display callback (whose
 # pauses sleep), in glutMainLoop or in main where the optimiser copies it.
+# The program has no file system: its files (the sounds) are kept in memory
+# by sound.js.
 add_library(web_toolkit STATIC ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/bitmap_text.cpp)
 target_include_directories(web_toolkit PRIVATE ${PROJECT_SOURCE_DIR})
@@ -39,7 +41,7 @@ target_link_options(
     web_toolkit INTERFACE "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/toolkit.js" -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[${web_async_imports}]" -sASYNCIFY_IGNORE_INDIRECT=1
     "-sASYNCIFY_ADD=[main,glutMainLoop]" -sMODULARIZE=1 -sEXPORT_NAME=Trafvex
-    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=[FS] -sDYNAMIC_EXECUTION=0)
+    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0)
 set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                 ${CMAKE_CURRENT_LIST_DIR}/toolkit.js)
 add_library(GLUT::GLUT ALIAS web_toolkit)

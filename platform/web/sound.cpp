@@ -2,9 +2,12 @@
 
 #include "sounds/game_sounds.h"
 
-#include <cstdio>
-
-extern "C" void web_play_sound(const char* name); // sound.js
+extern "C" {
+// sound.js
+void web_play_sound(const char* name);
+bool web_has_file(const char* name);
+void web_keep_file(const char* name, const char* bytes, unsigned size);
+}
 
 namespace platform {
 
@@ -17,22 +20,18 @@ void PlaySoundA(const char* name, void* /*module*/, unsigned /*flags*/) {
 
 namespace {
 
-// The game's sounds, made in the program's file system before main, where
-// the game opens them by name: the page downloads the synthesiser (a few
-// kilobytes of code) in place of the 3.9 MB it makes. A file the page has put
-// there already (a host's sound of its own) is left as it is.
+// The game's sounds, made among the program's files (sound.js) before main,
+// where the game asks for them by name: the page downloads the synthesiser (a
+// few kilobytes of code) in place of the 3.9 MB it makes. A file the page has
+// put there already (a host's sound of its own) is left as it is.
 struct MadeSounds {
     MadeSounds() {
         for (const game_sounds::Sound& sound : game_sounds::sounds()) {
-            if (std::FILE* there = std::fopen(sound.name, "rb")) {
-                std::fclose(there); // the host's: nothing to make
-                continue;
+            if (web_has_file(sound.name)) {
+                continue; // the host's: nothing to make
             }
             const std::string bytes = sound.make();
-            if (std::FILE* file = std::fopen(sound.name, "wb")) {
-                std::fwrite(bytes.data(), 1, bytes.size(), file);
-                std::fclose(file);
-            }
+            web_keep_file(sound.name, bytes.data(), static_cast<unsigned>(bytes.size()));
         }
     }
 } made;

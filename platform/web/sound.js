@@ -1,11 +1,14 @@
-// PlaySoundA on Web Audio: one sound at a time, by the name of a WAV file in
-// the program's file system (sound.cpp makes the game's there). Each file is
+// PlaySoundA on Web Audio: one sound at a time, by the name of a WAV file
+// among the program's files (sound.cpp makes the game's there). Each file is
 // decoded once and kept: decoding is the browser's and asynchronous, so the
 // call returns at once, and it can take longer than the game waits before its
 // next sound (a crash sound asked for two seconds before the music's restart),
-// so at the first call every WAV file beside the working directory's starts
-// decoding. A newer call wins over an older one still decoding, and a file that
+// so at the first call every WAV file among them starts decoding. A newer call wins over an older one still decoding, and a file that
 // is missing or cannot be decoded is silence.
+//
+// The program's files are Module.files, a Map of names to their bytes
+// (Uint8Array): the page may hand in some (a host's own sounds), and the
+// program keeps the ones it makes there. The program needs no file system.
 //
 // The page may hand in its audio context (Module.audioContext), made at the
 // player's click so that the browser lets it sound; otherwise one is made
@@ -15,7 +18,11 @@
 // button, and what plays by then is heard.
 
 mergeInto(LibraryManager.library, {
-    $WebSound__deps: ['$webAtEnd', '$FS'],
+    $webFiles: function() {
+        return Module['files'] || (Module['files'] = new Map());
+    },
+
+    $WebSound__deps: ['$webAtEnd', '$webFiles'],
     $WebSound: {
         context: null,
         output: null,  // where every sound goes: the context's destination
@@ -35,12 +42,8 @@ mergeInto(LibraryManager.library, {
             }
             if (!S.context) return null;
             S.output = S.context.destination;
-            FS.readdir('.').forEach(function(name) {
-                try {
-                    if (/\.wav$/i.test(name) && FS.isFile(FS.stat(name).mode)) S.decode(name);
-                } catch (e) {
-                    // not there after all: decoded, if ever, when asked for
-                }
+            webFiles().forEach(function(bytes, name) {
+                if (/\.wav$/i.test(name)) S.decode(name);
             });
             // Locked, a context is 'suspended', or in WebKit 'interrupted'.
             var unlock = function() {
@@ -72,14 +75,9 @@ mergeInto(LibraryManager.library, {
         decode: function(name) {
             var S = WebSound;
             if (!(name in S.decoded)) {
-                var bytes = null;
-                try {
-                    bytes = FS.readFile(name); // a missing file or a folder throws
-                } catch (e) {
-                    bytes = null;
-                }
+                var bytes = webFiles().get(name);
                 S.decoded[name] =
-                    bytes === null
+                    bytes === undefined
                         ? Promise.resolve(null)
                         // decodeAudioData takes the buffer, so it gets a copy of its own
                         : S.context.decodeAudioData(bytes.slice().buffer).then(
@@ -103,7 +101,17 @@ mergeInto(LibraryManager.library, {
         }
     },
 
-    web_play_sound__deps: ['$WebSound', '$FS'],
+    web_has_file__deps: ['$webFiles'],
+    web_has_file: function(name) {
+        return webFiles().has(UTF8ToString(name));
+    },
+
+    web_keep_file__deps: ['$webFiles'],
+    web_keep_file: function(name, bytes, size) {
+        webFiles().set(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+    },
+
+    web_play_sound__deps: ['$WebSound'],
     web_play_sound: function(name) {
         var S = WebSound;
         var serial = ++S.serial;

@@ -123,7 +123,7 @@ run(async () => {
     await page.checkProblems('in the whole run');
 }, cleanups);
 
-// The game's own sounds, as it made them in its file system, against the
+// The game's own sounds, as it made them among its files, against the
 // native build's files (served under /.test/linux/).
 async function compareMadeSounds(page) {
     await page.ask((T, names) => {
@@ -132,7 +132,7 @@ async function compareMadeSounds(page) {
         Promise.all(names.map((name) => fetch(`/.test/linux/${name}`).then((response) => response.arrayBuffer())))
             .then((files) => {
                 T.compared = names.map((name, k) => {
-                    const made = module.FS.readFile(name);
+                    const made = module.files.get(name);
                     const linux = new Uint8Array(files[k]);
                     const header = 44; // then 16-bit samples, least significant byte first
                     let differing = 0;
