@@ -30,7 +30,9 @@ target_compile_options(freeglut_fonts PRIVATE -w) # freeglut's file, as it stand
 # pointer that does, the loop's call of the game's display callback (whose
 # pauses sleep), in glutMainLoop or in main where the optimiser copies it.
 # The program has no file system: its files (the sounds) are kept in memory
-# by sound.js.
+# by sound.js. Its allocator is emscripten's small one: the game allocates
+# little, and seldom. Strings cross to the page by the browser's TextDecoder,
+# and the C library's errno stays the program's.
 add_library(web_toolkit STATIC ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
                                ${CMAKE_CURRENT_LIST_DIR}/bitmap_text.cpp)
 target_include_directories(web_toolkit PRIVATE ${PROJECT_SOURCE_DIR})
@@ -41,7 +43,8 @@ target_link_options(
     web_toolkit INTERFACE "SHELL:--js-library ${CMAKE_CURRENT_LIST_DIR}/toolkit.js" -sASYNCIFY
     "-sASYNCIFY_IMPORTS=[${web_async_imports}]" -sASYNCIFY_IGNORE_INDIRECT=1
     "-sASYNCIFY_ADD=[main,glutMainLoop]" -sMODULARIZE=1 -sEXPORT_NAME=Trafvex
-    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0)
+    -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sFILESYSTEM=0
+    -sMALLOC=emmalloc -sTEXTDECODER=2 -sSUPPORT_ERRNO=0)
 set_property(TARGET web_toolkit APPEND PROPERTY INTERFACE_LINK_DEPENDS
                                                 ${CMAKE_CURRENT_LIST_DIR}/toolkit.js)
 add_library(GLUT::GLUT ALIAS web_toolkit)
