@@ -1,6 +1,6 @@
 // What a player downloads and installs, from the build's site as it is,
 // served as a static host serves it (gzip, ETags), to a browser that has
-// never seen it: at most 150 KiB cross the wire from opening the page to the
+// never seen it: at most 50 KiB cross the wire from opening the page to the
 // race, the service worker's copy of the release included; the manifest
 // names the game, a display mode, colours and icons that load at their
 // sizes; and Chromium's own check finds nothing that keeps it from being
@@ -26,8 +26,8 @@ run(async () => {
     await page.until('the first light', () => game?.toolkit?.pauses > 0);
     await page.evaluate(() => navigator.serviceWorker.ready);
     const {bytes, files} = server.sentSince();
-    check(bytes <= mostToTheRace, `${(bytes / 1024).toFixed(1)} KiB sent, headers and all, from opening the page to ` +
-          `the race (at most ${mostToTheRace / 1024}): ${files}`);
+    check(bytes <= mostToTheRace.compressed, `${(bytes / 1024).toFixed(1)} KiB sent, headers and all, from opening ` +
+          `the page to the race (at most ${mostToTheRace.compressed / 1024}): ${files}`);
 
     const manifest = await page.evaluate(async () => {
         const link = document.querySelector('link[rel="manifest"]');
@@ -43,7 +43,7 @@ run(async () => {
     });
     equal('the manifest', manifest, {
         name: 'Trafvex', display: 'fullscreen', colours: ['#1c1c1c', '#1c1c1c'],
-        icons: ['192x192 image/png 192x192', '512x512 image/png 512x512', 'any image/svg+xml 128x128'],
+        icons: ['192x192 image/png 192x192', 'any image/svg+xml 128x128'],
     });
     const {installabilityErrors} = await page.driver.devtools('Page.getInstallabilityErrors');
     equal('what keeps the page from being installed (Chromium\'s check)', installabilityErrors, []);
