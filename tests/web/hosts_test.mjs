@@ -1,21 +1,23 @@
 // A page a player keeps, on the kinds of host a player meets it on: one with
 // ETags (tests/web/drivers/server.mjs's own), one that sends no validators and no
-// cache header at all, and one with pretty URLs (a folder's index.html
-// answered with a 308 to the folder). On each, on an origin it shares with
-// another app, which has a cache of its own, and with another folder of the
-// game, whose worker keeps its release: a first visit, a second and one with
-// the host gone each offer Play and reach the race; the first sends at most
-// 150 KiB to the race, the service worker's copy of the release included; and
+// cache header at all, one with pretty URLs (a folder's index.html answered
+// with a 308 to the folder), and one that compresses nothing. On each, on an
+// origin it shares with another app, which has a cache of its own, and with
+// another folder of the game, whose worker keeps its release: a first visit,
+// a second and one with the host gone each offer Play and reach the race;
+// the first sends at most 50 KiB to the race (100 where nothing is
+// compressed), the service worker's copy of the release and the headers
+// included, the test's own recorders not; and
 // neither the worker's install nor a new release, taken, touches the others'
 // caches.
 //
-//   node hosts_test.mjs --engine=ENGINE --host=etag|no-validators|pretty-urls --site=DIR --sounds=DIR
+//   node hosts_test.mjs --engine=ENGINE --host=etag|no-validators|pretty-urls|no-compression --site=DIR --sounds=DIR
 //                       --cmake=CMAKE --facts=GAME_FACTS.JSON [the engine's programs]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-    Failure, can, check, equal, mostToTheRace, nextRelease, ok, openPage, options, run, start, testSite,
+    Failure, can, check, equal, mostToTheRace, nextRelease, ok, openPage, options, recordersFile, run, start, testSite,
 } from './harness.mjs';
 
 const given = options(['engine', 'host', 'site', 'sounds', 'cmake']);
@@ -24,6 +26,7 @@ const hosts = {
     'etag': {},
     'no-validators': {validators: false},
     'pretty-urls': {prettyUrls: true},
+    'no-compression': {compression: false},
 };
 
 // The other app, served under /portal/: a page of its own, in which the
@@ -81,10 +84,12 @@ run(async () => {
     const before = server.mark();
     ({page} = await visit('a first visit'));
     await page.kept();
-    const {bytes, files} = server.sentSince(before);
+    const sent = server.sentSince(before);
+    const bytes = sent.bytes - (sent.bodies[`/${recordersFile}`] || 0);
+    const most = hosts[given.host].compression === false ? mostToTheRace.plain : mostToTheRace.compressed;
     const figures = `${given.host}: ${(bytes / 1024).toFixed(1)} KiB sent, headers and all, from opening the page ` +
-        `to the race, the worker's copy included (at most ${mostToTheRace / 1024}): ${files}`;
-    if (can(given.engine, 'the HTTP cache')) check(bytes <= mostToTheRace, figures);
+        `to the race, the worker's copy included, the recorders not (at most ${most / 1024}): ${sent.files}`;
+    if (can(given.engine, 'the HTTP cache')) check(bytes <= most, figures);
     else console.log(`== ${figures}`);
     const first = await cachesNow(page);
     equal('the caches once the worker has the release: the others\', and one more',

@@ -76,6 +76,7 @@ export async function openPage(browser, server, {at = '', ...how} = {}) {
     return new Page(await browser.open(server.url + at, how), server);
 }
 
-// What a first visit may send, from opening the page to the race, the
-// service worker's copy of the release included.
-export const mostToTheRace = 150 * 1024;
+// What a first visit may send, headers and all, from opening the page to the
+// race, the service worker's copy of the release included: from a host that
+// compresses, and from one that compresses nothing.
+export const mostToTheRace = {compressed: 50 * 1024, plain: 100 * 1024};

@@ -2,8 +2,9 @@
 // browser tests and bench/: each file with its type, compressed with gzip
 // where the browser takes it and the type gains from it, with an ETag and
 // Cache-Control: no-cache (each use asks the server, which answers 304 Not
-// Modified for the bytes the browser has). Two other kinds of host, by
-// serve()'s options: one that sends no validators, and one with pretty URLs.
+// Modified for the bytes the browser has). Other kinds of host, by serve()'s
+// options: one that sends no validators, one with pretty URLs, and one that
+// compresses nothing.
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -33,18 +34,23 @@ const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)
 //   prettyUrls: true for a host that answers a folder's index.html with a
 //       308 to the folder itself (.../index.html to .../), as the common
 //       free static hosts do.
+//   compression: false for a host that sends every file as it is, as the
+//       default set-ups of nginx, lighttpd, caddy and Python's http.server
+//       do.
 // `problems` lists each request answered with an error status; `mark()`
 // is a moment to count from, and `sentSince(mark)` what was sent after it
-// (with no mark, since the start): `bytes`, headers and all, and `files`,
-// in words, each file's bodies as sent ('index.html 1234, …');
+// (with no mark, since the start): `bytes`, headers and all, `bodies`, each
+// file's bodies as sent by its path, and `files`, the same in words
+// ('/index.html 1234, …');
 // `serveFrom(folder)` serves another folder from then on, as a host does
 // once a new release is up.
-export async function serve(folder, {more = {}, validators = true, prettyUrls = false} = {}) {
+export async function serve(folder, {more = {}, validators = true, prettyUrls = false, compression = true} = {}) {
     const problems = [];
     const answers = [];
     let site = path.resolve(folder);
     const answer = (request, response, name, bytes, type) => {
-        const encoding = compressed.test(type) && /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? 'gzip' : null;
+        const encoding = compression && compressed.test(type) &&
+            /\bgzip\b/.test(request.headers['accept-encoding'] || '') ? 'gzip' : null;
         const headers = {'Content-Type': type, Vary: 'Accept-Encoding'};
         const tag = validators && `"${crypto.createHash('sha1').update(bytes).digest('hex')}${encoding ? '-gz' : ''}"`;
         if (tag) Object.assign(headers, {'Cache-Control': 'no-cache', ETag: tag});
@@ -102,7 +108,7 @@ export async function serve(folder, {more = {}, validators = true, prettyUrls = 
         sentSince: ({sent: from = 0, answers: first = 0} = {}) => {
             const byFile = {};
             for (const {name, bytes} of answers.slice(first)) byFile[name] = (byFile[name] || 0) + bytes;
-            return {bytes: sent() - from,
+            return {bytes: sent() - from, bodies: byFile,
                     files: Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ')};
         },
         get site() { return site; },
