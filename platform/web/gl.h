@@ -5,7 +5,7 @@
 namespace web_gl {
 
 // The window's pixels, width x height, cleared to black; the viewport is the
-// whole window.
+// whole window. Made again at each resize, which moves them.
 void makeWindow(int width, int height);
 
 // Its RGBA bytes, the top row first, as a 2D canvas's ImageData holds them.

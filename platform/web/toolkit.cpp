@@ -16,15 +16,15 @@
 
 extern "C" {
 // toolkit.js
-void web_create_window(int width, int height, const char* title);
-void web_present(const void* pixels);
+void web_create_window(int* size, const char* title); // the size asked for; the size given
+void web_present(const void* pixels, int width, int height);
 int web_take_event(int* event);  // kind, two values, x, y; 0 when none is queued
 void web_wait_until(double due); // -1: until input comes
 }
 
 namespace {
 
-enum EventKind { mouseEvent = 0, specialKeyEvent = 1 };
+enum EventKind { mouseEvent = 0, specialKeyEvent = 1, resizeEvent = 2 };
 
 struct Timer {
     double due; // in whole milliseconds of the page's clock
@@ -58,6 +58,14 @@ void deliverInput() {
             mouse(event[1], event[2], event[3], event[4]); // button, state, x, y
         } else if (event[0] == specialKeyEvent && special != nullptr) {
             special(event[1], event[3], event[4]); // key, x, y
+        } else if (event[0] == resizeEvent &&
+                   (event[1] != windowWidth || event[2] != windowHeight)) {
+            // As the toolkit's default reshape: the viewport follows the
+            // window, and the window is drawn again.
+            windowWidth = event[1];
+            windowHeight = event[2];
+            web_gl::makeWindow(windowWidth, windowHeight);
+            redisplay = true;
         }
     }
 }
@@ -118,8 +126,11 @@ void glutInitWindowSize(int width, int height) {
 }
 
 int glutCreateWindow(const char* title) {
+    int size[2] = {windowWidth, windowHeight};
+    web_create_window(size, title);
+    windowWidth = size[0];
+    windowHeight = size[1];
     web_gl::makeWindow(windowWidth, windowHeight);
-    web_create_window(windowWidth, windowHeight, title);
     windowMade = true;
     redisplay = true; // the window's first exposure
     return 1;
@@ -178,7 +189,7 @@ EMSCRIPTEN_KEEPALIVE void glutMainLoop() {
 
 // The window is single-buffered: what shows is what was last flushed.
 void glFlush() {
-    web_present(web_gl::windowPixels());
+    web_present(web_gl::windowPixels(), windowWidth, windowHeight);
 }
 
 } // extern "C"

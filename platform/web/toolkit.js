@@ -180,6 +180,18 @@ mergeInto(LibraryManager.library, {
                 var key = T.specialKeys[event.key];
                 if (key !== undefined) T.push(1, key, 0, T.x, T.y);
             });
+            // The window is the canvas at the size the page shows it, in CSS
+            // pixels: when the page resizes it, the program's picture follows
+            // (each of its pixels one of the page's), as a desktop window's
+            // does when the player drags its corner.
+            if (typeof ResizeObserver === 'undefined') return;
+            var resizes = new ResizeObserver(function(entries) {
+                var box = entries[entries.length - 1].contentRect;
+                var width = Math.round(box.width), height = Math.round(box.height);
+                if (width > 0 && height > 0) T.push(2, width, height, 0, 0);
+            });
+            resizes.observe(canvas);
+            T.removers.push(function() { resizes.disconnect(); });
         },
 
         stopInput: function() {
@@ -190,11 +202,18 @@ mergeInto(LibraryManager.library, {
     },
 
     web_create_window__deps: ['$WebToolkit', '$webAtEnd'],
-    web_create_window: function(width, height, title) {
+    web_create_window: function(size, title) {
         var T = WebToolkit;
         T.canvas = Module['canvas'];
-        T.canvas.width = width;
-        T.canvas.height = height;
+        // The window opens at the size the page shows the canvas at, if it
+        // shows it (as a window system may give a window another size than
+        // the one asked for); otherwise at the size asked for.
+        if (T.canvas.clientWidth > 0 && T.canvas.clientHeight > 0) {
+            HEAP32[size >> 2] = T.canvas.clientWidth;
+            HEAP32[(size >> 2) + 1] = T.canvas.clientHeight;
+        }
+        T.canvas.width = HEAP32[size >> 2];
+        T.canvas.height = HEAP32[(size >> 2) + 1];
         // The game's pixels are drawn by the program (gl.cpp) and shown on a
         // 2D context, which every browser gives. The canvas keeps its picture
         // between flushes, as a window does, so the page can also read back
@@ -219,12 +238,16 @@ mergeInto(LibraryManager.library, {
     },
 
     web_present__deps: ['$WebToolkit'],
-    web_present: function(pixels) {
+    web_present: function(pixels, width, height) {
         var T = WebToolkit;
+        if (T.canvas.width !== width || T.canvas.height !== height) {
+            T.canvas.width = width;
+            T.canvas.height = height;
+        }
         // The program's pixels themselves, not a copy: made again only when
-        // its memory has grown (and so moved).
-        if (T.picture === null || T.picture.data.buffer !== HEAPU8.buffer) {
-            var width = T.canvas.width, height = T.canvas.height;
+        // they have moved (its memory grew, or the window was resized).
+        if (T.picture === null || T.picture.data.buffer !== HEAPU8.buffer || T.picture.data.byteOffset !== pixels ||
+            T.picture.width !== width || T.picture.height !== height) {
             T.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                       width, height);
         }

@@ -54,6 +54,8 @@ run(async () => {
         await settled();
     };
     await page.playOffered();
+    // The page's own layout, which full screen changes: the window follows.
+    await page.ask((T) => T.unpin());
     // The keyboard's way in: Tab from the title reaches the game first, and
     // the canvas shows that it has the focus.
     await page.click('h1');

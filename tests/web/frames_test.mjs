@@ -11,6 +11,11 @@
 // fails, each reported by its colours and where it lies, and the pictures are
 // kept.
 //
+// Then the same frames in a window twice as large (the page's stage 1,800
+// CSS pixels wide): as on the desktop, the scene stretches with the window,
+// each of its pixels now two by two, and the status line keeps its pixels
+// and its place at the bottom left.
+//
 //   node frames_test.mjs --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
 //        --engine=ENGINE --facts=GAME_FACTS.JSON [its programs] --native=NATIVE_BUILD --programs=TEST_PROGRAMS_DIR
 import {execFileSync, spawn} from 'node:child_process';
@@ -101,17 +106,27 @@ async function linuxFrames(scratch) {
     return frames;
 }
 
-async function browserFrames() {
+// The browser's frames, in a window `scale` times the scene's size.
+async function browserFrames(scale = 1) {
     const cleanups = [];
     const {server, browser} = await start(given, cleanups);
     try {
         const page = await openPage(browser, server);
         await page.playOffered();
+        if (scale !== 1) {
+            // Wider than the browser's window: the button scrolled to.
+            await page.ask((T, width) => {
+                document.getElementById('stage').style.width = `${width}px`;
+                document.getElementById('play').scrollIntoView({block: 'center', inline: 'center'});
+            }, scale * facts().scene.width);
+        }
         await page.evaluate(() => window.__test.snapAtTick(1, 1, 'the first race frame'));
         await page.click('#play');
         const id = await page.until('the first tick', (T) => T.atTick[0].shot !== null && T.atTick[0].shot + 1);
         const frames = {};
-        const paused = await page.pauses(1);
+        // The first frame's pauses: the game races on meanwhile, and may
+        // pause again before they are all read.
+        const paused = (await page.pauses(1)).filter((picture) => picture.frames === 1);
         if (paused.length !== lights.length) {
             throw new Failure(`the browser's first frame paused ${paused.length} times, not ${lights.length}`);
         }
@@ -157,6 +172,47 @@ function differences(linux, browser) {
 const describe = (g) => `Linux (${g.linux}) where the browser has (${g.browser}): ${g.count} pixels ` +
                         `within x ${g.left}-${g.right}, y ${g.top}-${g.bottom}`;
 
+// The rows above the status line, in the scene's pixels: the text keeps its
+// place from the bottom, so only the scene above it stretches.
+const aboveTheStatusLine = 360;
+
+// What is wrong with `big`, a frame in a window twice the scene's size, as
+// the stretched `small`: its size, each of the scene's pixels above the
+// status line as two by two of its colour (at an edge, of a colour beside
+// it: a curve drawn larger is finer than its pixels doubled), and the status
+// line's text where freeglut puts it from the bottom left ('' when all
+// holds).
+function stretchProblems(small, big, {status}) {
+    const {width, height} = facts().scene;
+    if (big.width !== 2 * width || big.height !== 2 * height) return `the window is ${big.width} x ${big.height}`;
+    const beside = (x, y) => {
+        const colours = new Set();
+        for (let v = Math.max(0, y - 1); v <= Math.min(height - 1, y + 1); ++v) {
+            for (let u = Math.max(0, x - 1); u <= Math.min(width - 1, x + 1); ++u) colours.add(key(small.rgb(u, v)));
+        }
+        return colours;
+    };
+    let wrong = 0;
+    let first = null;
+    for (let y = 0; y < aboveTheStatusLine; ++y) {
+        for (let x = 0; x < width; ++x) {
+            const want = key(small.rgb(x, y));
+            for (const [dx, dy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) {
+                const got = key(big.rgb(2 * x + dx, 2 * y + dy));
+                if (got === want) continue;
+                const around = beside(x, y);
+                if (around.size > 1 && around.has(got)) continue;
+                ++wrong;
+                first ??= `(${2 * x + dx}, ${2 * y + dy}) is (${big.rgb(2 * x + dx, 2 * y + dy)}), not (${want})`;
+            }
+        }
+    }
+    const problems = wrong > 0 ? [`${wrong} pixels not the scene's stretched, the first ${first}`] : [];
+    const line = status ? big.statusLineProblems() : '';
+    if (line) problems.push(`the status line: ${line}`);
+    return problems.join('; ');
+}
+
 const cleanups = [];
 run(async () => {
     const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'trafvex-frames-'));
@@ -186,6 +242,16 @@ run(async () => {
             const file = name.replaceAll(' ', '-');
             writePng(path.join(scratch, `${file}.linux.png`), linux[name]);
             writePng(path.join(scratch, `${file}.browser.png`), browser[name]);
+        }
+    }
+
+    console.log('== the browser, its window twice as large');
+    const big = await browserFrames(2);
+    for (const name of Object.keys(browser)) {
+        const problems = stretchProblems(browser[name], big[name], {status: name === 'the first race frame'});
+        if (!check(problems === '', `${name}: the scene stretched, the status line as it was`, problems)) {
+            keep = true;
+            writePng(path.join(scratch, `${name.replaceAll(' ', '-')}.twice.png`), big[name]);
         }
     }
     if (keep) console.log(`the pictures that differ are kept in ${scratch}`);

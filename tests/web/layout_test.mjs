@@ -36,6 +36,7 @@ const widths = [320, 340, 360, 375, 390, 412, 480, 568, 640, 768, 800, 844, 900,
 // The page's layout as it stands in `view` (a window): how far it scrolls
 // sideways, the canvas, each control shown, and the room below the words.
 function measure(view) {
+    view.__test.unpin();
     const document = view.document;
     const place = (element) => {
         const {left, top, right, bottom, width, height} = element.getBoundingClientRect();

@@ -28,6 +28,17 @@ function recorders(config) {
     window.__test = T;
 
     const canvas = () => document.getElementById('window');
+
+    // The window at the scene's own size in CSS pixels, whatever room the
+    // browser's window gives the page, so that its frames are the native
+    // game's: the page's window follows the size it shows the canvas at. A
+    // test of the page's own layout takes the pin out; one that resizes the
+    // window sets the stage's width itself.
+    const stage = () => document.getElementById('stage');
+    const pin = () => { stage().style.width = `${scene.width}px`; };
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', pin);
+    else pin();
+    T.unpin = () => stage().style.removeProperty('width');
     T.game = () => T.modules.length;
     T.counts = () => {
         const module = T.modules[T.modules.length - 1];
@@ -50,12 +61,13 @@ function recorders(config) {
     };
 
     let reader = null;
-    const readerContext = () => {
+    const readerContext = (width = scene.width, height = scene.height) => {
         if (!reader) {
-            const scratch = document.createElement('canvas');
-            scratch.width = scene.width;
-            scratch.height = scene.height;
-            reader = scratch.getContext('2d', {willReadFrequently: true});
+            reader = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
+        }
+        if (reader.canvas.width !== width || reader.canvas.height !== height) {
+            reader.canvas.width = width;
+            reader.canvas.height = height;
         }
         return reader;
     };
@@ -64,8 +76,8 @@ function recorders(config) {
     T.pixels = async (id) => {
         const shot = T.shots[id];
         const bitmap = await shot.bitmap;
-        const context = readerContext();
-        context.clearRect(0, 0, scene.width, scene.height);
+        const context = readerContext(bitmap.width, bitmap.height);
+        context.clearRect(0, 0, bitmap.width, bitmap.height);
         context.drawImage(bitmap, 0, 0);
         const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
         let text = '';
