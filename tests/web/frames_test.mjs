@@ -14,7 +14,8 @@
 // Then the same frames in a window twice as large (the page's stage 1,800
 // CSS pixels wide): as on the desktop, the scene stretches with the window,
 // each of its pixels now two by two, and the status line keeps its pixels
-// and its place at the bottom left.
+// and its place at the bottom left. Resized back as the game races, the
+// window follows and is drawn again.
 //
 //   node frames_test.mjs --site=DIR --sounds=DIR --cmake=CMAKE --font=FG_FONT_DATA.C
 //        --engine=ENGINE --facts=GAME_FACTS.JSON [its programs] --native=NATIVE_BUILD --programs=TEST_PROGRAMS_DIR
@@ -132,6 +133,17 @@ async function browserFrames(scale = 1) {
         }
         lights.forEach((light, k) => { frames[light.name] = paused[k]; });
         frames['the first race frame'] = await page.picture(id - 1);
+        if (scale !== 1) {
+            // The window resized as the game races: it follows the canvas
+            // back to the scene's size, and is drawn again at once.
+            const {frames: drawn} = await page.counts();
+            await page.ask((T, width) => { document.getElementById('stage').style.width = `${width}px`; },
+                           facts().scene.width);
+            await page.until('the window back at the scene\'s size, drawn again', (T, arg) => {
+                const canvas = document.getElementById('window');
+                return canvas.width === arg.width && canvas.height === arg.height && T.counts().frames > arg.drawn;
+            }, {...facts().scene, drawn});
+        }
         await page.checkProblems('in the browser');
         return frames;
     } finally {
