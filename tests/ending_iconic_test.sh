@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The game started minimised (-iconic) under a window manager, then restored.
+# The game started minimised (-iconic) under a window manager, then restored;
+# and where nothing minimises it.
 #
 #   ending_iconic_test.sh GAME PROGRAMS CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
 #
@@ -11,9 +12,11 @@
 #   lost      left minimised until it is lost, then restored: the start lights,
 #             then straight to the game-over screen with a final score of 0 (no
 #             frame was drawn), and the end
+#   shown     with no window manager, which would honour the hint, the window
+#             stays on screen: it plays as if -iconic were not given, the
+#             lights, the race, the game-over screen and its own end
 #
-# Without a window manager nothing honours the iconic hint and the window just
-# shows. twm is used: it honours the hint of the inter-client conventions
+# A window manager is needed for the first three. twm is used: it honours the hint of the inter-client conventions
 # (ICCCM), is small, and with no title bar and no border it leaves the window
 # at (100, 100) on the screen, where the screenshot helpers look. Restoring is
 # the conventions' own way: the client maps its window again (xdotool
@@ -34,7 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-cat >"$scratch/twmrc" <<'EOF'
+start_window_manager() {
+    cat >"$scratch/twmrc" <<'EOF'
 NoTitle
 BorderWidth 0
 TitleFont "fixed"
@@ -43,18 +47,19 @@ MenuFont "fixed"
 IconFont "fixed"
 IconManagerFont "fixed"
 EOF
-# Xvfb has just its built-in "fixed" font; in the C locale twm does not ask
-# for a font of every character set.
-LC_ALL=C twm -f "$scratch/twmrc" 2>"$scratch/twm.err" &
-wm=$!
-for _ in $(seq 100); do
-    xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1 && break
-    sleep 0.1
-done
-if ! xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1; then
-    fail "twm did not start: $(head -n 3 "$scratch/twm.err")"
-    finish
-fi
+    # Xvfb has just its built-in "fixed" font; in the C locale twm does not ask
+    # for a font of every character set.
+    LC_ALL=C twm -f "$scratch/twmrc" 2>"$scratch/twm.err" &
+    wm=$!
+    for _ in $(seq 100); do
+        xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    if ! xdotool search --name '^TWM Icon Manager$' >/dev/null 2>&1; then
+        fail "twm did not start: $(head -n 3 "$scratch/twm.err")"
+        finish
+    fi
+}
 
 # start_minimised: starts the game with -iconic and checks that the window
 # manager keeps it minimised and nothing of it shows.
@@ -100,6 +105,7 @@ restore() {
 
 case $case in
 restored | ticks)
+    start_window_manager
     start_minimised
     wait_ticks 300 # three seconds of the game's time, minimised
     nothing_shown
@@ -135,6 +141,7 @@ restored | ticks)
     expect_equal "exit status" "$status" 0
     ;;
 lost)
+    start_window_manager
     start_minimised
     # Left alone, the car stays in the top lane, where the third opponent in
     # it takes its last life. An opponent crosses the 900-pixel road in 180
@@ -164,6 +171,17 @@ lost)
         [ "$(wc -w <<<"$found")" -eq 2 ] && [ "${found##*-}" -le 511 ] || zero="no: '$found' on row $row"
     done
     expect_equal "the final score is 0" "$zero" yes
+    thaw
+    ended
+    expect_equal "exit status" "$status" 0
+    ;;
+shown)
+    launch "$folder" game -iconic
+    game_window || finish
+    shown_at 400 200 "$colour_red_light" "the red light" || finish
+    stopped_at 450 100 "$colour_road" "the road" || finish
+    thaw
+    stopped_at 405 199 "$colour_headline" "\"Game Over!!\"" || finish
     thaw
     ended
     expect_equal "exit status" "$status" 0

@@ -19,7 +19,7 @@ platform_library(platform_sleep ${CMAKE_CURRENT_LIST_DIR}/sleep.cpp)
 platform_library(platform_itoa ${PROJECT_SOURCE_DIR}/platform/itoa.cpp) # plain C++, shared
 
 platform_library(platform_start_minimised ${CMAKE_CURRENT_LIST_DIR}/start_minimised.cpp)
-target_link_libraries(platform_start_minimised PRIVATE platform_sleep GLUT::GLUT)
+target_link_libraries(platform_start_minimised PRIVATE platform_sleep GLUT::GLUT OpenGL::GLX X11::X11)
 
 # The window's class, process id and icon; the icon's pictures are made from
 # the game's icon at build time (cmake/icon.cmake, tools/icon_source), up to

@@ -3,6 +3,8 @@
 #include "platform/sleep.h"
 
 #include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
 #include <cstring>
 
 namespace platform {
@@ -35,13 +37,22 @@ bool takeIconicOption(int& argc, char** argv) {
 // its first frame (the start lights) must not be drawn in that moment: the
 // player would come back to a race already under way. Exposures that arrive
 // meanwhile are answered with nothing; restoring the window exposes it again,
-// and the lights come then. With no window manager nothing hides the window,
-// and the wait ends after the two seconds.
+// and the lights come then. Where nothing minimises it (no window manager,
+// or one that does not), the wait ends after the two seconds and the game
+// plays on screen as if the option had not been given. The request goes to
+// the X server itself: freeglut's glutIconifyWindow also counts the window
+// hidden at once, and then draws nothing in it until the server says it
+// shows, which a window that never left the screen never hears.
 void minimiseBeforeTheFirstFrame() {
     static bool hidden = false;
     glutDisplayFunc([] {});
     glutWindowStatusFunc([](int status) { hidden = status == GLUT_HIDDEN; });
-    glutIconifyWindow();
+    Display* display = glXGetCurrentDisplay();
+    const Window window = glXGetCurrentDrawable();
+    if (display != nullptr && window != 0) {
+        XIconifyWindow(display, window, DefaultScreen(display));
+        XFlush(display);
+    }
     for (int waited = 0; !hidden && waited < 2000; ++waited) {
         glutMainLoopEvent();
         Sleep(1);
