@@ -16,11 +16,12 @@
 #             stays on screen: it plays as if -iconic were not given, the
 #             lights, the race, the game-over screen and its own end
 #
-# A window manager is needed for the first three. twm is used: it honours the hint of the inter-client conventions
-# (ICCCM), is small, and with no title bar and no border it leaves the window
-# at (100, 100) on the screen, where the screenshot helpers look. Restoring is
-# the conventions' own way: the client maps its window again (xdotool
-# windowmap), which twm takes as "deiconify".
+# A window manager is needed for the first three. twm is used: it honours
+# the hint of the inter-client conventions (ICCCM), is small, and with no
+# title bar and no border it leaves the window at (100, 100) on the screen,
+# where the screenshot helpers look. Restoring is the conventions' own way:
+# the client maps its window again (xdotool windowmap), which twm takes as
+# "deiconify".
 set -u
 case=$3
 here=$(cd "$(dirname "$0")" && pwd)

@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,7 +32,6 @@ std::vector<std::uint32_t> pixels; // RGBA bytes, the top row first, as a canvas
 GLint viewport[4] = {0, 0, 0, 0};
 std::uint32_t clearPixel = 0xff000000u;
 std::uint32_t currentPixel = 0xffffffffu;
-GLfloat current[3] = {1, 1, 1};
 GLenum matrixMode = GL_MODELVIEW;
 std::vector<Matrix> modelview{identity};
 std::vector<Matrix> projection{identity};
@@ -75,13 +73,22 @@ struct Fixed {
     std::int64_t x, y;
 };
 
-Fixed toWindow(const Vertex& v) {
-    const Matrix m = multiply(projection.back(), modelview.back());
+// The vertex through `m`, the projection times the modelview.
+Fixed toWindow(const Matrix& m, const Vertex& v) {
     const GLfloat clip[4] = {m[0] * v.x + m[4] * v.y + m[12], m[1] * v.x + m[5] * v.y + m[13], 0,
                              m[3] * v.x + m[7] * v.y + m[15]};
     const double x = viewport[0] + (clip[0] / clip[3] + 1.0) * 0.5 * viewport[2];
     const double y = viewport[1] + (clip[1] / clip[3] + 1.0) * 0.5 * viewport[3];
     return {std::llround(x * 256), std::llround(y * 256)};
+}
+
+// (x, y, 0, 1) through a matrix.
+std::array<GLfloat, 4> transform(const Matrix& m, const std::array<GLfloat, 4>& in) {
+    std::array<GLfloat, 4> out{};
+    for (int row = 0; row < 4; ++row) {
+        out[row] = m[row] * in[0] + m[4 + row] * in[1] + m[8 + row] * in[2] + m[12 + row] * in[3];
+    }
+    return out;
 }
 
 // Whether the edge from a to b, of a triangle wound counter-clockwise in
@@ -151,6 +158,33 @@ const void* windowPixels() {
     return pixels.data();
 }
 
+bool windowPosition(GLfloat x, GLfloat y, GLfloat& windowX, GLfloat& windowY) {
+    const std::array<GLfloat, 4> clip =
+        transform(projection.back(), transform(modelview.back(), {x, y, 0, 1}));
+    if (clip[3] == 0.0f) {
+        return false;
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        if (clip[axis] < -clip[3] || clip[axis] > clip[3]) {
+            return false;
+        }
+    }
+    windowX = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
+    windowY = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
+    return true;
+}
+
+void fillRun(int left, int right, int row) {
+    if (row < 0 || row >= height) {
+        return;
+    }
+    const int from = std::max(left, 0), to = std::min(right, width);
+    if (from < to) {
+        std::uint32_t* const line = &pixels[static_cast<size_t>(height - 1 - row) * width];
+        std::fill(line + from, line + to, currentPixel);
+    }
+}
+
 } // namespace web_gl
 
 extern "C" {
@@ -166,7 +200,6 @@ void glClear(GLbitfield mask) {
 }
 
 void glColor3f(GLfloat r, GLfloat g, GLfloat b) {
-    current[0] = r, current[1] = g, current[2] = b;
     currentPixel = pixelOf(r, g, b);
 }
 
@@ -212,19 +245,6 @@ void gluOrtho2D(GLdouble l, GLdouble r, GLdouble b, GLdouble t) {
     glOrtho(l, r, b, t, -1, 1);
 }
 
-void glGetFloatv(GLenum what, GLfloat* out) {
-    const Matrix& m = what == GL_PROJECTION_MATRIX ? projection.back() : modelview.back();
-    std::memcpy(out, m.data(), sizeof(GLfloat) * 16);
-}
-
-void glGetIntegerv(GLenum what, GLint* out) {
-    if (what == GL_VIEWPORT) {
-        std::memcpy(out, viewport, sizeof viewport);
-    } else if (what == GL_MATRIX_MODE) {
-        *out = static_cast<GLint>(matrixMode);
-    }
-}
-
 void glBegin(GLenum mode) {
     primitive = mode;
     vertices.clear();
@@ -239,10 +259,11 @@ void glVertex2i(GLint x, GLint y) {
 }
 
 void glEnd() {
-    std::vector<Fixed> w;
-    w.reserve(vertices.size());
+    static std::vector<Fixed> w; // kept from one primitive to the next
+    w.clear();
+    const Matrix m = multiply(projection.back(), modelview.back());
     for (const Vertex& v : vertices) {
-        w.push_back(toWindow(v));
+        w.push_back(toWindow(m, v));
     }
     if (primitive == GL_QUADS) {
         for (size_t i = 0; i + 3 < w.size(); i += 4) {

@@ -3,8 +3,9 @@
 // decoded once and kept: decoding is the browser's and asynchronous, so the
 // call returns at once, and it can take longer than the game waits before its
 // next sound (a crash sound asked for two seconds before the music's restart),
-// so at the first call every WAV file among them starts decoding. A newer call wins over an older one still decoding, and a file that
-// is missing or cannot be decoded is silence.
+// so at the first call every WAV file among them starts decoding. A newer
+// call wins over an older one still decoding, and a file that is missing or
+// cannot be decoded is silence.
 //
 // The program's files are Module.files, a Map of names to their bytes
 // (Uint8Array): the page may hand in some (a host's own sounds), and the

@@ -185,13 +185,20 @@ mergeInto(LibraryManager.library, {
             // (each of its pixels one of the page's), as a desktop window's
             // does when the player drags its corner.
             if (typeof ResizeObserver === 'undefined') return;
-            var resizes = new ResizeObserver(function(entries) {
-                var box = entries[entries.length - 1].contentRect;
-                var width = Math.round(box.width), height = Math.round(box.height);
-                if (width > 0 && height > 0) T.push(2, width, height, 0, 0);
+            var resizes = new ResizeObserver(function() {
+                var size = T.shownSize();
+                if (size !== null) T.push(2, size[0], size[1], 0, 0);
             });
             resizes.observe(canvas);
             T.removers.push(function() { resizes.disconnect(); });
+        },
+
+        // The canvas's size as the page shows it, in whole CSS pixels; null
+        // while it shows none.
+        shownSize: function() {
+            var box = WebToolkit.canvas.getBoundingClientRect();
+            var width = Math.round(box.width), height = Math.round(box.height);
+            return width > 0 && height > 0 ? [width, height] : null;
         },
 
         stopInput: function() {
@@ -208,9 +215,10 @@ mergeInto(LibraryManager.library, {
         // The window opens at the size the page shows the canvas at, if it
         // shows it (as a window system may give a window another size than
         // the one asked for); otherwise at the size asked for.
-        if (T.canvas.clientWidth > 0 && T.canvas.clientHeight > 0) {
-            HEAP32[size >> 2] = T.canvas.clientWidth;
-            HEAP32[(size >> 2) + 1] = T.canvas.clientHeight;
+        var shown = T.shownSize();
+        if (shown !== null) {
+            HEAP32[size >> 2] = shown[0];
+            HEAP32[(size >> 2) + 1] = shown[1];
         }
         T.canvas.width = HEAP32[size >> 2];
         T.canvas.height = HEAP32[(size >> 2) + 1];
@@ -246,8 +254,9 @@ mergeInto(LibraryManager.library, {
         }
         // The program's pixels themselves, not a copy: made again only when
         // they have moved (its memory grew, or the window was resized).
-        if (T.picture === null || T.picture.data.buffer !== HEAPU8.buffer || T.picture.data.byteOffset !== pixels ||
-            T.picture.width !== width || T.picture.height !== height) {
+        var picture = T.picture;
+        if (picture === null || picture.data.buffer !== HEAPU8.buffer || picture.data.byteOffset !== pixels ||
+            picture.width !== width || picture.height !== height) {
             T.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                       width, height);
         }

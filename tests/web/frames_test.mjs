@@ -117,7 +117,7 @@ async function browserFrames(scale = 1) {
         if (scale !== 1) {
             // Wider than the browser's window: the button scrolled to.
             await page.ask((T, width) => {
-                document.getElementById('stage').style.width = `${width}px`;
+                T.pin(width);
                 document.getElementById('play').scrollIntoView({block: 'center', inline: 'center'});
             }, scale * facts().scene.width);
         }
@@ -137,8 +137,7 @@ async function browserFrames(scale = 1) {
             // The window resized as the game races: it follows the canvas
             // back to the scene's size, and is drawn again at once.
             const {frames: drawn} = await page.counts();
-            await page.ask((T, width) => { document.getElementById('stage').style.width = `${width}px`; },
-                           facts().scene.width);
+            await page.ask((T) => T.pin());
             await page.until('the window back at the scene\'s size, drawn again', (T, arg) => {
                 const canvas = document.getElementById('window');
                 return canvas.width === arg.width && canvas.height === arg.height && T.counts().frames > arg.drawn;

@@ -32,13 +32,13 @@ function recorders(config) {
     // The window at the scene's own size in CSS pixels, whatever room the
     // browser's window gives the page, so that its frames are the native
     // game's: the page's window follows the size it shows the canvas at. A
-    // test of the page's own layout takes the pin out; one that resizes the
-    // window sets the stage's width itself.
+    // test that resizes the window pins it at another width; a test of the
+    // page's own layout takes the pin out.
     const stage = () => document.getElementById('stage');
-    const pin = () => { stage().style.width = `${scene.width}px`; };
-    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', pin);
-    else pin();
+    T.pin = (width = scene.width) => { stage().style.width = `${width}px`; };
     T.unpin = () => stage().style.removeProperty('width');
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', () => T.pin());
+    else T.pin();
     T.game = () => T.modules.length;
     T.counts = () => {
         const module = T.modules[T.modules.length - 1];
@@ -60,14 +60,17 @@ function recorders(config) {
         return T.shots.length - 1;
     };
 
+    // A scratch canvas at least width x height, to read pictures back from;
+    // it only grows, so that the probes' small reads between two pictures of
+    // a larger window do not make it again.
     let reader = null;
-    const readerContext = (width = scene.width, height = scene.height) => {
+    const readerContext = (width = 1, height = 1) => {
         if (!reader) {
             reader = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
         }
-        if (reader.canvas.width !== width || reader.canvas.height !== height) {
-            reader.canvas.width = width;
-            reader.canvas.height = height;
+        if (reader.canvas.width < width || reader.canvas.height < height) {
+            reader.canvas.width = Math.max(reader.canvas.width, width);
+            reader.canvas.height = Math.max(reader.canvas.height, height);
         }
         return reader;
     };
@@ -110,8 +113,9 @@ function recorders(config) {
     // copied out of the canvas when the probe first looks into it, so a
     // probe that has its answer early reads no more.
     const read = (probe, ...rest) => {
-        const context = readerContext();
         const regions = probe.regions(config.facts).map(([x, y, width, height]) => ({x, y, width, height}));
+        const context = readerContext(Math.max(...regions.map((r) => r.width)),
+                                      Math.max(...regions.map((r) => r.height)));
         const at = (x, y) => {
             const r = regions.find((r) => x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height);
             if (!r.data) {
