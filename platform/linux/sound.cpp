@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -142,41 +144,139 @@ bool mixerCanTake(SDL_RWops* stream) {
     return SDL_RWseek(stream, 0, RW_SEEK_SET) == 0 && safe;
 }
 
-bool openAudio() {
-    silenceLibraries();
-    // SDL would otherwise turn Ctrl+C and SIGTERM into quit events that
-    // nobody reads, and the game could no longer be stopped from a terminal.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Trafvex");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        return false;
-    }
-    return Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+// Buffers the mixer has filled since the device opened. A device that is
+// playing asks for one every 23 ms (1,024 frames), silence or not; one whose
+// sound server went away asks for none.
+std::atomic<unsigned long> buffersMixed{0};
+
+void countBuffer(int, void*, int, void*) {
+    buffersMixed.fetch_add(1, std::memory_order_relaxed);
 }
+
+// The device as the worker holds it: opened on the first request, and again
+// at the next request after it was lost. A sound server can go away mid-game
+// (restarted after an update, or to mend a Bluetooth headset) and come back,
+// and SDL does not follow it. Under its pulseaudio back-end SDL says the
+// device was removed, and goes on asking the mixer for buffers it drops;
+// under its pipewire back-end it says nothing, and asks for no buffer again.
+// The worker watches for both.
+class Device {
+  public:
+    // Opens the device if it is not open; whether it is.
+    bool ready() {
+        if (!open_) {
+            open_ = open();
+            lastSeen_ = buffersMixed.load(std::memory_order_relaxed);
+            stillLooks_ = 0;
+        }
+        return open_;
+    }
+
+    // One look, at each of the worker's idle wakes: a device SDL says was
+    // removed is lost, and so is one that filled no buffer over `lostAfter`
+    // looks in a row, each a wake of the worker's own. Counting looks rather
+    // than time keeps a process held still (stopped, or its machine asleep)
+    // from counting as lost: its mixer's thread wakes with the worker. A lost
+    // device is closed.
+    void look(Mix_Music*& music) {
+        if (!open_) {
+            return;
+        }
+        const unsigned long now = buffersMixed.load(std::memory_order_relaxed);
+        stillLooks_ = now == lastSeen_ ? stillLooks_ + 1 : 0;
+        lastSeen_ = now;
+        if (removed() || stillLooks_ >= lostAfter) {
+            close(music);
+        }
+    }
+
+    static constexpr auto lookEvery = std::chrono::milliseconds(100);
+    static constexpr int lostAfter = 10;
+
+  private:
+    static bool open() {
+        silenceLibraries();
+        // SDL would otherwise turn Ctrl+C and SIGTERM into quit events that
+        // nobody reads, and the game could no longer be stopped from a
+        // terminal.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Trafvex");
+        // SDL's audio thread takes the policy of the thread that opens the
+        // device, and must keep the ordinary one: the worker's own is
+        // batch (see serve) and goes back to it after.
+        const sched_param ordinary{};
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &ordinary);
+        bool opened = SDL_InitSubSystem(subsystems) == 0;
+        if (opened && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            SDL_QuitSubSystem(subsystems);
+            opened = false;
+        }
+        if (opened) {
+            Mix_RegisterEffect(MIX_CHANNEL_POST, countBuffer, nullptr, nullptr);
+        }
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &ordinary);
+        return opened;
+    }
+
+    void close(Mix_Music*& music) {
+        Mix_HaltMusic();
+        if (music != nullptr) {
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(subsystems);
+        open_ = false;
+    }
+
+    // Whether SDL has said since the last look that the playing device was
+    // removed. No one else reads SDL's events, so all are taken.
+    static bool removed() {
+        bool lost = false;
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            lost = lost || (event.type == SDL_AUDIODEVICEREMOVED && event.adevice.iscapture == 0);
+        }
+        return lost;
+    }
+
+    // The events are where SDL says a device was removed.
+    static constexpr Uint32 subsystems = SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+
+    bool open_ = false;
+    unsigned long lastSeen_ = 0;
+    int stillLooks_ = 0;
+};
 
 // The worker owns the audio device and the music. Loading parses the file's
 // header, which can take a while on a slow disk, so it never runs on the
 // game's thread. Music is streamed: a file of any size costs the same memory.
+// The game's thread never waits for the device either, lost or opened again.
 [[noreturn]] void serve(Requests* requests) {
-    const bool audio = openAudio();
     // Woken by the game's call, the worker must not take the CPU from the
     // caller before the call has returned: batch scheduling waives the
-    // preemption on wake-up, and nothing else. Set after the device is open,
-    // so that SDL's own audio thread keeps the ordinary policy.
+    // preemption on wake-up, and nothing else.
     const sched_param ordinary{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &ordinary);
+    Device device;
+    device.ready();
     Mix_Music* music = nullptr;
     Requests::Sound next;
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(requests->lock);
-            requests->wake.wait(hold, [&] { return requests->count != 0; });
+            if (!requests->wake.wait_for(hold, Device::lookEvery,
+                                         [&] { return requests->count != 0; })) {
+                hold.unlock();
+                device.look(music);
+                continue;
+            }
             next = requests->waiting[requests->first];
             requests->first = (requests->first + 1) % Requests::most;
             --requests->count;
         }
-        if (!audio) {
-            continue; // no device: every sound is silence
+        if (!device.ready()) {
+            continue; // no device: this sound is silence
         }
         Mix_HaltMusic();
         if (music != nullptr) {

@@ -2,10 +2,11 @@
 // layer, so that a test can tell what the mixer was told to play from what a
 // recording shows of it. It changes nothing the program does.
 //
-//   TRAFVEX_SOUND_LOG=PATH   a line when the audio device opens, and one for
-//       each time the mixer's music was stopped or started, written at once,
-//       in order:
+//   TRAFVEX_SOUND_LOG=PATH   a line when the audio device opens and when the
+//       mixer closes it, and one for each time the mixer's music was stopped
+//       or started, written at once, in order:
 //         device BUFFER MS WAITED
+//         closed FRAME MS WAITED
 //         halt FRAME MS WAITED
 //         start NAME FRAME MS WAITED
 //       NAME is the base name of the file the music was loaded from; FRAME the
@@ -167,6 +168,15 @@ Mix_Music* Mix_LoadMUSType_RW(SDL_RWops* stream, Mix_MusicType type, int freeStr
         musicNames[music] = name;
     }
     return music;
+}
+
+void Mix_CloseAudio() {
+    using Close = void (*)();
+    static const Close close = real<Close>("Mix_CloseAudio");
+    const unsigned long frame = framesOut;
+    device = 0;
+    close();
+    logLine("closed", frame);
 }
 
 int Mix_PlayMusic(Mix_Music* music, int loops) {

@@ -179,7 +179,8 @@ MixerLog mixerLog(const std::string& logPath) {
     MixerLog log;
     std::string line;
     while (std::getline(in, line)) {
-        // "device BUFFER MS WAITED", "halt FRAME MS WAITED" or
+        // "device BUFFER MS WAITED", "closed FRAME MS WAITED" (which says
+        // nothing of the frames), "halt FRAME MS WAITED" or
         // "start NAME FRAME MS WAITED"; a name may hold spaces, so the three
         // numbers are read from the end.
         size_t spaces[3];
