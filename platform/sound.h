@@ -18,6 +18,8 @@ constexpr unsigned SND_ASYNC = 1;
 // file that cannot be played (missing, not a regular file, not a WAV) leaves
 // silence. Nothing is reported. A null name just stops the sound. `module` must
 // be null and `flags` SND_ASYNC; playback is always asynchronous.
+// Where the sound server goes away and comes back mid-game, the first call
+// after it is back is heard.
 //
 // The Windows build hands the call to winmm's PlaySoundA unchanged, and what
 // plays is the system's affair: for a name it cannot find, Windows plays its
