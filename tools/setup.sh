@@ -48,11 +48,14 @@ release_packages=("${play_packages[@]}" "${arm64_packages[@]}" "${windows_packag
 # downloads differ; debootstrap, for the package tests on fresh roots;
 # qemu's user-mode emulator, which runs the arm64 build's tests; Chromium's
 # sandbox helper, which sandboxes it where the kernel gives a user no
-# namespaces of its own (a chroot, a container)
+# namespaces of its own (a chroot, a container); a player's desktop, weston
+# with XWayland and PipeWire with WirePlumber and pipewire-pulse, a session
+# bus for them and the PulseAudio tools that record its sink
 test_packages=("${release_packages[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
     lintian wine wine64 chromium chromium-sandbox firefox-esr webkit2gtk-driver diffoscope
-    debootstrap qemu-user-static)
+    debootstrap qemu-user-static weston xwayland pipewire pipewire-bin wireplumber
+    pipewire-pulse pulseaudio-utils dbus-daemon)
 
 install_missing() {
     local missing=() package

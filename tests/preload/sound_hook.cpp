@@ -20,6 +20,11 @@
 //       a CPU (/proc/thread-self/schedstat), so that a test can tell the time
 //       the sound layer took from the time the machine kept it waiting.
 //
+//   TRAFVEX_STOP_AT_CLOSE=1   the program stops itself (SIGSTOP) once the
+//       mixer has closed the device and the line is logged; SIGCONT lets it go
+//       on. A test so holds the game still from the moment the sound layer
+//       has let go of a device it lost, however late the test looks.
+//
 // The frame is taken with the audio device locked, between two of its
 // buffers, which is where the mixer makes the change: it is exact, however
 // late the mixer's thread or the program's got the CPU.
@@ -30,6 +35,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -177,6 +183,9 @@ void Mix_CloseAudio() {
     device = 0;
     close();
     logLine("closed", frame);
+    if (const char* stop = std::getenv("TRAFVEX_STOP_AT_CLOSE"); stop != nullptr && *stop == '1') {
+        kill(getpid(), SIGSTOP);
+    }
 }
 
 int Mix_PlayMusic(Mix_Music* music, int loops) {

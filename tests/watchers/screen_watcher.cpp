@@ -29,6 +29,9 @@
 //   screen_watcher where WINDOW
 //                      print where the window's corner is on the screen, "LEFT TOP",
 //                      mapped or not
+//   screen_watcher same SHOT.xwd SHOT.xwd
+//                      whether the two shots show the same pixels: says how
+//                      many differ and where the first is, and exits with 1
 //
 // Each wait lasts as long as the game PID lives (five minutes at the most,
 // against a hang) and fails as soon as it has ended: a wait is for a state of
@@ -226,6 +229,39 @@ int runs(const char* path, bool row, int n, const Colour& expected, int left, in
     return 0;
 }
 
+// Whether two shots show the same picture, pixel for pixel.
+int same(const char* first, const char* second) {
+    Shot a, b;
+    if (!a.load(first) || !b.load(second)) {
+        return 2;
+    }
+    if (a.width() != b.width() || a.height() != b.height()) {
+        std::printf("%dx%d against %dx%d\n", a.width(), a.height(), b.width(), b.height());
+        return 1;
+    }
+    long differ = 0;
+    int firstX = 0, firstY = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            unsigned one[3], other[3];
+            a.colour(x, y, one);
+            b.colour(x, y, other);
+            if (one[0] != other[0] || one[1] != other[1] || one[2] != other[2]) {
+                if (differ++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+    }
+    if (differ != 0) {
+        std::printf("%ld pixels differ, the first at (%d, %d)\n", differ, firstX, firstY);
+        return 1;
+    }
+    std::printf("the same %dx%d pixels\n", a.width(), a.height());
+    return 0;
+}
+
 int where(const char* id) {
     Display* display = openDisplay();
     if (display == nullptr) {
@@ -261,6 +297,9 @@ int main(int argc, char** argv) {
     if (command == "where" && argc == 3) {
         return where(argv[2]);
     }
+    if (command == "same" && argc == 4) {
+        return same(argv[2], argv[3]);
+    }
     if (command == "hold" && argc == 4) {
         return seen(argv[2], 0, 0, nullptr, std::atoi(argv[3]), Then::StopWhenIdle);
     }
@@ -277,6 +316,6 @@ int main(int argc, char** argv) {
                  "usage: screen_watcher wait TITLE X Y R G B [PID] | hold TITLE X Y R G B PID"
                  " | hold TITLE PID | freeze TITLE X Y R G B PID | close WINDOW"
                  " | pixel SHOT.xwd X Y | runs SHOT.xwd row|column N R G B [LEFT TOP]"
-                 " | where WINDOW\n");
+                 " | where WINDOW | same SHOT.xwd SHOT.xwd\n");
     return 2;
 }

@@ -1,4 +1,5 @@
 #include "tests/watchers/sound_listen.h"
+#include <cctype>
 
 #include <algorithm>
 #include <chrono>
@@ -179,8 +180,8 @@ MixerLog mixerLog(const std::string& logPath) {
     MixerLog log;
     std::string line;
     while (std::getline(in, line)) {
-        // "device BUFFER MS WAITED", "closed FRAME MS WAITED" (which says
-        // nothing of the frames), "halt FRAME MS WAITED" or
+        // "device BUFFER MS WAITED", "closed FRAME MS WAITED",
+        // "halt FRAME MS WAITED" or
         // "start NAME FRAME MS WAITED"; a name may hold spaces, so the three
         // numbers are read from the end.
         size_t spaces[3];
@@ -205,6 +206,9 @@ MixerLog mixerLog(const std::string& logPath) {
             log.events.push_back(event);
         } else if (what == "device") {
             log.bufferFrames = event.frame;
+            log.lastDeviceFrom = log.events.size();
+        } else if (what == "closed") {
+            log.events.push_back(event); // silence from there, as after a halt
         }
     }
     return log;
@@ -280,6 +284,127 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
 Offset mixerOffset(const std::string& recordingPath, const MixerLog& log,
                    const std::vector<Sound>& sounds) {
     return offsetIn(leftChannel(recordingPath), log, sounds);
+}
+
+namespace {
+
+struct HeardSound {
+    char letter = '\0'; // '\0' while only its lead-in is heard
+    double seconds = 0;
+    size_t breaks = 0; // silences within it
+};
+
+// The sounds in a score, each from its lead-in: its tone, however often
+// silence breaks it, is one sound until the next lead-in. A lead-in broken
+// by silence with no tone between is one lead-in, the program held in it.
+// Where each begins and ends is read off the timeline, which drops blips;
+// its seconds are the score's windows of its lead-in and its tone.
+std::vector<HeardSound> soundsIn(const std::string& score, char lead) {
+    constexpr double windowSeconds = framesPerWindow / framesPerSecond;
+    struct Span {
+        HeardSound sound;
+        size_t from, to; // windows
+    };
+    std::vector<Span> spans;
+    for (const Segment& segment : timeline(score)) {
+        const auto from = static_cast<size_t>(segment.start / windowSeconds + 0.5);
+        const auto to =
+            static_cast<size_t>((segment.start + segment.seconds) / windowSeconds + 0.5);
+        if (segment.letter == '_') {
+            continue;
+        }
+        Span* last = spans.empty() ? nullptr : &spans.back();
+        if (segment.letter == lead) {
+            if (last == nullptr || last->sound.letter != '\0') {
+                spans.push_back({{}, from, to});
+                last = &spans.back();
+            }
+            last->to = to;
+        } else if (last != nullptr &&
+                   (last->sound.letter == '\0' || last->sound.letter == segment.letter)) {
+            last->sound.letter = segment.letter;
+            last->to = to;
+        } else {
+            spans.push_back({{'?'}, from, to});
+        }
+    }
+    std::vector<HeardSound> found;
+    for (Span& span : spans) {
+        size_t windows = 0;
+        for (size_t i = span.from; i < span.to && i < score.size(); ++i) {
+            const char letter = score[i];
+            windows += letter == lead || letter == span.sound.letter;
+            span.sound.breaks += letter == '_' && i > span.from && score[i - 1] != '_';
+        }
+        span.sound.seconds = static_cast<double>(windows) * windowSeconds;
+        found.push_back(span.sound);
+    }
+    return found;
+}
+
+} // namespace
+
+std::string heard(const std::string& recordingPath, const MixerLog& log,
+                  const std::vector<Sound>& sounds, std::string* details) {
+    constexpr double shortest = 0.06;
+    constexpr double tolerance = 0.06; // seconds: the windows a start and an end cut
+    constexpr char lead = '^';
+    std::vector<Tone> tones;
+    for (const Sound& sound : sounds) {
+        if (sound.tone.hz > 0) {
+            tones.push_back(sound.tone);
+        }
+        if (sound.leadHz > 0 && tones.back().letter != lead) {
+            tones.push_back({lead, sound.leadHz});
+        }
+    }
+    // What the mixer put out of each sound it started, in seconds.
+    std::vector<HeardSound> told;
+    for (size_t i = log.lastDeviceFrom; i < log.events.size(); ++i) {
+        const MixerEvent& event = log.events[i];
+        const Sound* sound = event.name.empty() ? nullptr : soundNamed(sounds, event.name);
+        if (sound == nullptr || sound->tone.hz <= 0) {
+            continue;
+        }
+        double seconds = sound->seconds;
+        if (i + 1 < log.events.size()) {
+            const double until =
+                static_cast<double>(log.events[i + 1].frame - event.frame) / framesPerSecond;
+            seconds = std::min(seconds, until);
+        }
+        if (seconds >= shortest) {
+            told.push_back({sound->tone.letter, seconds});
+        }
+    }
+    const std::vector<HeardSound> found =
+        soundsIn(scoreOf(leftChannel(recordingPath), tones), lead);
+    std::string text;
+    for (size_t i = 0; i < std::max(told.size(), found.size()); ++i) {
+        if (i >= found.size()) {
+            text += '-';
+        } else if (i >= told.size() || found[i].letter != told[i].letter) {
+            text += found[i].letter == '?' ? '?' : '!';
+        } else {
+            // Its start, its end and each break cost a window or two, where
+            // the sound and the silence share one.
+            const double more = found[i].seconds - told[i].seconds;
+            const bool whole = more <= tolerance &&
+                               -more <= 2 * tolerance + 0.04 * static_cast<double>(found[i].breaks);
+            text +=
+                whole
+                    ? found[i].letter
+                    : static_cast<char>(std::tolower(static_cast<unsigned char>(found[i].letter)));
+        }
+        if (details != nullptr) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s%c %.2f s heard of %.2f",
+                          details->empty() ? "" : ", ", i < found.size() ? found[i].letter : '-',
+                          i < found.size() ? found[i].seconds : 0.0,
+                          i < told.size() ? told[i].seconds : 0.0);
+            *details += line;
+        }
+    }
+    return text;
 }
 
 std::string letters(const std::vector<Segment>& timeline) {

@@ -72,6 +72,7 @@ struct MixerEvent {
 struct MixerLog {
     size_t bufferFrames = 0; // 0 until the device is open
     std::vector<MixerEvent> events;
+    size_t lastDeviceFrom = 0; // the first event since the device last opened
 };
 MixerLog mixerLog(const std::string& logPath);
 
@@ -113,6 +114,20 @@ struct Comparison {
 };
 Comparison compare(const std::string& recordingPath, const MixerLog& log,
                    const std::vector<Sound>& sounds);
+
+// What a recording of a device that plays on in real time (a sound server's
+// monitor) holds of the sounds the mixer started on the device it opened
+// last: one letter per sound heard, in order, as `heard` finds them; the
+// letter in lower case where the seconds heard of it (its lead-in and tone,
+// the silences within it left out: the program held still while the server
+// played silence) differ from what the mixer put out of it by more than a
+// few windows, as a dropout or a doubled buffer would make them. '?' for a
+// tone heard with no lead-in before it, '!' for a sound heard that the
+// mixer did not start, '-' for one it put out and the recording does not
+// hold. A sound the mixer stopped within 60 ms is judged by the log alone.
+// `details`, if given, gets the seconds heard and put out of each.
+std::string heard(const std::string& recordingPath, const MixerLog& log,
+                  const std::vector<Sound>& sounds, std::string* details = nullptr);
 
 // "A_BC_": the letters of a timeline.
 std::string letters(const std::vector<Segment>& timeline);

@@ -20,6 +20,14 @@
 //                      differs, and then exit with 1; also 1 when no window
 //                      with a sound in it could be judged. NAME=_:0:0 is a
 //                      file of silence
+//   sound_watcher heard LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS...
+//                      for a recording of a device that plays on while the
+//                      program is held still (a sound server's monitor, read
+//                      as parec writes it), the sounds the mixer started on
+//                      the device it opened last as the recording holds them
+//                      (listen::heard): print one letter per sound, in order,
+//                      in lower case where less or more of it is heard than
+//                      the mixer put out (on stderr, the seconds of each)
 //   sound_watcher peak SOUND.raw
 //                      print the loudest sample (0 to 32768)
 #include "tests/watchers/sound_listen.h"
@@ -125,9 +133,9 @@ int started(const char* log, int count, char** named) {
     return 0;
 }
 
-int compare(const char* log, const char* recording, double leadHz, double leadSeconds, int count,
-            char** named) {
-    std::vector<listen::Sound> sounds;
+// NAME=L:HZ:SECONDS words, NAME=_:0:0 a file of silence, as `sounds`.
+bool readSounds(double leadHz, double leadSeconds, int count, char** named,
+                std::vector<listen::Sound>& sounds) {
     for (int i = 0; i < count; ++i) {
         std::string name, rest;
         char letter = '\0';
@@ -135,13 +143,35 @@ int compare(const char* log, const char* recording, double leadHz, double leadSe
         if (!splitName(named[i], name, rest) ||
             std::sscanf(rest.c_str(), "%c:%lf:%lf", &letter, &hz, &seconds) != 3) {
             std::fprintf(stderr, "sound_watcher: a sound is NAME=L:HZ:SECONDS, not %s\n", named[i]);
-            return 2;
+            return false;
         }
         if (letter == '_') {
-            sounds.push_back({name, {letter, 0}, 0}); // a file of silence
+            sounds.push_back({name, {letter, 0}, 0});
         } else {
             sounds.push_back({name, {letter, hz}, seconds, leadHz, leadSeconds});
         }
+    }
+    return true;
+}
+
+int heard(const char* log, const char* recording, double leadHz, double leadSeconds, int count,
+          char** named) {
+    std::vector<listen::Sound> sounds;
+    if (!readSounds(leadHz, leadSeconds, count, named, sounds)) {
+        return 2;
+    }
+    std::string details;
+    const std::string letters = listen::heard(recording, listen::mixerLog(log), sounds, &details);
+    std::printf("%s\n", letters.c_str());
+    std::fprintf(stderr, "%s\n", details.c_str());
+    return 0;
+}
+
+int compare(const char* log, const char* recording, double leadHz, double leadSeconds, int count,
+            char** named) {
+    std::vector<listen::Sound> sounds;
+    if (!readSounds(leadHz, leadSeconds, count, named, sounds)) {
+        return 2;
     }
     const listen::Comparison result = listen::compare(recording, listen::mixerLog(log), sounds);
     for (const std::string& problem : result.problems) {
@@ -172,12 +202,15 @@ int main(int argc, char** argv) {
         return compare(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), argc - 6,
                        argv + 6);
     }
+    if (command == "heard" && argc >= 7) {
+        return heard(argv[2], argv[3], std::atof(argv[4]), std::atof(argv[5]), argc - 6, argv + 6);
+    }
     if (command == "peak" && argc == 3) {
         return peak(argv[2]);
     }
     std::fprintf(stderr,
                  "usage: sound_watcher starts SOUND.raw LEAD_HZ L=HZ... | started LOG NAME=L... | "
-                 "compare LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS... | "
+                 "compare|heard LOG SOUND.raw LEAD_HZ LEAD_SECONDS NAME=L:HZ:SECONDS... | "
                  "peak SOUND.raw\n");
     return 2;
 }

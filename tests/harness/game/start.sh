@@ -14,18 +14,22 @@ sound_hook=$programs/libsound_hook.so
 # root of another architecture, whose own programs could not preload them).
 preload_variable=${GAME_PRELOAD_VARIABLE:-LD_PRELOAD}
 ticks_file=
+# SDL's audio driver for the game: its disk driver, which records to a file,
+# unless a test names another, or none (SDL's own choice).
+audio_driver=disk
 
 # game_env NAME: the game's environment for a launch named NAME, in
 # $game_environment: its sound going to $scratch/NAME.raw through SDL's disk
-# driver and what its mixer was told logged in $scratch/NAME.sounds, its ticks
+# driver (or to $audio_driver) and what its mixer was told logged in $scratch/NAME.sounds, its ticks
 # counted in $scratch/NAME.ticks (which ticks reads from now on), the tick it
 # is to stop at asked for in $scratch/NAME.stop (run_to_tick).
 game_env() {
     ticks_file=$scratch/$1.ticks
     stop_file=$scratch/$1.stop
     rm -f "$ticks_file" "$stop_file" "$scratch/$1.sounds"
-    game_environment=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/$1.raw"
-        TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
+    game_environment=(${audio_driver:+SDL_AUDIODRIVER=$audio_driver})
+    [ "$audio_driver" = disk ] && game_environment+=(SDL_DISKAUDIOFILE="$scratch/$1.raw")
+    game_environment+=(TRAFVEX_SOUND_LOG="$scratch/$1.sounds" TRAFVEX_TICKS_FILE="$ticks_file"
         TRAFVEX_STOP_FILE="$stop_file"
         "$preload_variable=$tick_hook:$sound_hook"
         ${stop_at_pauses:+TRAFVEX_STOP_AT_PAUSES=1 TRAFVEX_STOP_BEFORE_FIRST_TICK=1})

@@ -19,23 +19,45 @@ deal_lanes() {
 # the race with its status line, both crash interludes with the lives left,
 # the game-over screen with the final score; then its exit status, 0.
 # COMMAND, if given, runs while a race frame (with stop_at_pauses, the first)
-# is stopped on screen.
+# is stopped on screen. The two halves, walk_the_lights and walk_the_race, are
+# the same steps.
 #
 # The headlines are looked for on their bottom rows, between the second lane
 # and the dashes below it, where no opponent ever drives: the opponents are
 # red too.
 walk_a_game() {
+    walk_the_lights
+    walk_the_race "$@"
+}
+
+# The button is pressed and let go by press_button and release_button, on the
+# game's window through its own X server unless a test puts its own in their
+# place (one that sends them through a compositor).
+press_button() { xdotool mousemove --window "$win" 450 200 mousedown "$1"; }
+release_button() { xdotool mouseup "$1"; }
+
+# With kept_shots=NAME, each screen walk_the_lights looks at is kept as
+# $scratch/NAME.1.xwd, NAME.2.xwd, ...: the three lights and the first race
+# frame.
+kept_shots=
+keep_shot() { [ -z "$kept_shots" ] || cp "$scratch/shot.xwd" "$scratch/$kept_shots.$1.xwd"; }
+
+# walk_the_lights: the lights one by one, the button pressed at the red one.
+walk_the_lights() {
     echo "== the start lights"
     look_at_pause 400 200 "$colour_red_light" "the red light"
+    keep_shot 1
     expect_colour 440 200 "$colour_background" "no yellow light yet"
     # Press now: the game takes the button after the lights, before its first tick.
-    xdotool mousemove --window "$win" 450 200 mousedown "$button"
+    press_button "$button"
     thaw
     look_at_pause 440 200 "$colour_yellow_light" "the yellow light"
+    keep_shot 2
     expect_colour 400 200 "$colour_red_light" "the red light beside it"
     expect_colour 480 200 "$colour_background" "no green light yet"
     thaw
     look_at_pause 480 200 "$colour_green_light" "the green lights"
+    keep_shot 3
     expect_colour 400 200 "$colour_green_light" "the first light turned green"
     expect_colour 440 200 "$colour_green_light" "the second light turned green"
     thaw
@@ -47,6 +69,12 @@ walk_a_game() {
     else
         look_when_stopped 450 100 "$colour_road" "the road"
     fi
+    keep_shot 4
+}
+
+# walk_the_race [COMMAND...]: from the first race frame, stopped on screen, to
+# the end.
+walk_the_race() {
     expect_text "$colour_label" 385 10 70 "\"Score: \""
     expect_text "$colour_headline" 385 100 140 "the score"
     expect_text "$colour_label" 385 200 245 "\"Lives: \""
@@ -82,7 +110,7 @@ walk_a_game() {
     expect_text "$colour_label" 243 351 446 "\"Final Score: \""
     expect_text "$colour_headline" 243 500 520 "the final score"
     thaw
-    xdotool mouseup "$button"
+    release_button "$button"
     ended
     expect_exit 0
 }

@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# The real binary on the desktop a Debian player runs it on: weston with
+# XWayland, and PipeWire serving the PulseAudio protocol (the harness's
+# desktop.sh), inside the test's own X server. Its input goes through the
+# compositor, its sound to a null sink whose monitor is recorded.
+#
+#   desktop_test.sh GAME PROGRAMS CASE     (with DISPLAY set, e.g. by with-xvfb.sh)
+#
+# CASE:
+#   pulseaudio, pipewire   a whole game under that back-end of SDL's, walked
+#       as the game test walks it: the lights and the first race frame as the
+#       same game shows them on the test's X server, pixel for pixel; the
+#       sounds the mixer started and those the monitor heard, in order and
+#       whole; then a second game closed by the compositor's close button
+#   double       at twice the output scale: the lights as on the test's X
+#       server, a button held through the compositor moves the car, and the
+#       compositor's close ends it
+#   restart_pulseaudio, restart_pipewire   the sound server killed by its id
+#       mid-game and started again: the next sound the game asks for is heard,
+#       and the game goes on to its end
+#   no_server    no sound server at all: the whole game, silent, exit 0
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/harness/game_harness.sh" "$1" "$2" # $game, $programs
+. "$here/harness/desktop.sh"
+case=$3
+
+folder=$scratch/game
+tones_in "$folder"
+deal_lanes
+stop_at_pauses=1
+
+# The test tones as sound_watcher heard takes them.
+sound_words() {
+    local entry file letter hz seconds
+    for entry in "${tone_table[@]}"; do
+        read -r file letter hz seconds <<<"$entry"
+        echo "$file=$letter:$hz:$seconds"
+    done
+}
+
+# control_lights: the lights and the first race frame of a game on the test's
+# own X server, kept as control.1.xwd to control.4.xwd, for the frames on the
+# desktop to be held to.
+control_lights() {
+    local desktop_display=$DISPLAY
+    DISPLAY=$outer_display
+    audio_driver=dummy
+    echo "== the control, on the test's X server"
+    start_game "$folder" control
+    kept_shots=control walk_the_lights
+    release_button "$button" 2>/dev/null
+    "$screen_watcher" close "$win"
+    ended
+    DISPLAY=$desktop_display
+    audio_driver=disk
+}
+
+# lights_as_control NAME: walk_the_lights on the desktop, each screen held to
+# the control's.
+lights_as_control() {
+    local i said
+    kept_shots=$1 walk_the_lights
+    for i in 1 2 3 4; do
+        if said=$("$screen_watcher" same "$scratch/control.$i.xwd" "$scratch/$1.$i.xwd"); then
+            pass "screen $i as on the test's X server: $said"
+        else
+            fail "screen $i is not as on the test's X server: $said"
+        fi
+    done
+}
+
+# heard_as_started NAME EXPECTED: the game NAME's sounds, as its mixer
+# started them (the sound hook's log) and as the monitor's recording heard
+# them, in order and whole.
+heard_as_started() {
+    expect_equal "the sounds started" \
+        "$("$sound_watcher" started "$scratch/$1.sounds" $(sound_words | sed 's/:.*//'))" "$2"
+    expect_equal "the sounds heard from the sink's monitor" \
+        "$("$sound_watcher" heard "$scratch/$1.sounds" "$scratch/$1.raw" "$lead_hz" \
+            "$lead_seconds" $(sound_words))" "$2"
+}
+
+# closed_by_compositor NAME: a game started and closed by the compositor's
+# close button at its first race frame.
+closed_by_compositor() {
+    echo "== the compositor's close"
+    start_game "$folder" "$1"
+    through_the_lights || finish
+    close_by_compositor
+    expect_exit 0
+}
+
+whole_game() { # BACKEND
+    control_lights
+    start_desktop 1
+    start_sound_server
+    audio_driver=$1
+    record "$1"
+    echo "== a whole game, SDL's $1 back-end"
+    start_game "$folder" "$1"
+    lights_as_control "$1"
+    walk_the_race
+    stop_recording
+    heard_as_started "$1" MCMCMG
+    closed_by_compositor "$1-closed"
+}
+
+case $case in
+pulseaudio | pipewire)
+    whole_game "$case"
+    ;;
+double)
+    control_lights
+    start_desktop 2
+    start_sound_server
+    audio_driver=pulseaudio
+    start_game "$folder" double
+    lights_as_control double
+    echo "== the right button held through the compositor"
+    top_before=$(runs column 40 $colour_car | cut -d- -f1)
+    top_after=$top_before
+    press_button 3
+    # Ten ticks at a time, until the car has moved (or 300 ticks on, which
+    # cross the road): however late the compositor hands the press on.
+    for ((i = 0; i < 30 && top_after == top_before; i++)); do
+        run_ticks 10 || finish
+        shot
+        top_after=$(runs column 40 $colour_car | cut -d- -f1)
+    done
+    release_button 3
+    if [ "$top_after" -gt "$top_before" ]; then
+        pass "the car moved down, from $top_before to $top_after"
+    else
+        fail "the car did not move down: its top at $top_before, then $top_after"
+    fi
+    thaw
+    close_by_compositor
+    expect_exit 0
+    ;;
+restart_pulseaudio | restart_pipewire)
+    backend=${case#restart_}
+    start_desktop 1
+    start_sound_server
+    audio_driver=$backend
+    record before
+    launch_env=(TRAFVEX_STOP_AT_CLOSE=1)
+    start_game "$folder" restart
+    look_at_pause 400 200 "$colour_red_light" "the red light"
+    press_button "$button"
+    echo "== the sound server killed by its id, the game held at its red light"
+    stop_sound_server
+    # The game goes on until the sound layer has let go of the lost device;
+    # the hook then holds it still.
+    until [ "$(tail -n 1 "$scratch/restart.sounds" 2>/dev/null | cut -d' ' -f1)" = closed ]; do
+        thaw
+        next_stop || { fail "the game ended before it let go of the lost device" && finish; }
+    done
+    pass "the lost device let go of"
+    echo "== the sound server started again"
+    start_sound_server
+    record after
+    thaw
+    ended
+    stop_recording
+    expect_exit 0
+    # The sounds since the device was opened again (the log from its last
+    # "device" line), as the mixer started them and as the recording made
+    # after the restart heard them; the first of them is the next sound the
+    # game asked for once the server was back: the first crash, unless the
+    # race got to it before the sound layer let go.
+    sed -n "$(grep -n '^device ' "$scratch/restart.sounds" | tail -n 1 | cut -d: -f1),\$p" \
+        "$scratch/restart.sounds" >"$scratch/again.sounds"
+    again=$("$sound_watcher" started "$scratch/again.sounds" $(sound_words | sed 's/:.*//'))
+    heard=$("$sound_watcher" heard "$scratch/restart.sounds" "$scratch/after.raw" "$lead_hz" \
+        "$lead_seconds" $(sound_words))
+    case ${again:0:1} in
+    C) next="the crash" ;;
+    M) next="the music" ;;
+    *) next="the sound" ;;
+    esac
+    if [ -n "$again" ] && [ "${heard:0:1}" = "${again:0:1}" ]; then
+        pass "$next after the server came back was heard"
+    else
+        fail "$next after the server came back was not heard (started '$again', heard '$heard')"
+    fi
+    expect_equal "the sounds heard after the server came back" "$heard" "$again"
+    ;;
+no_server)
+    start_desktop 1
+    audio_driver=
+    start_game "$folder" silent
+    walk_a_game
+    expect_equal "the sounds started" \
+        "$("$sound_watcher" started "$scratch/silent.sounds" $(sound_words | sed 's/:.*//'))" ""
+    ;;
+*)
+    fail "no case $case"
+    ;;
+esac
+finish

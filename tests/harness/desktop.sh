@@ -1,0 +1,136 @@
+# The desktop a Debian player runs the game on, inside the test's own X
+# server: weston, on its x11 back-end with the pixman renderer, showing X
+# programs through XWayland; and PipeWire, with WirePlumber and
+# pipewire-pulse, playing into a null sink whose monitor the test records.
+# A session bus for them. Every one is the test's own process, in a runtime folder of the test's
+# own, and is ended by its id. Sourced by a test after game_harness.sh.
+#
+# (Headless weston has no seat, and pointer input sent to it crashed XWayland:
+# its x11 back-end takes input as a desktop does, from the X server it runs
+# in.)
+
+desktop=$scratch/desktop
+mkdir -p -m 700 "$desktop"
+export XDG_RUNTIME_DIR=$desktop
+outer_display=$DISPLAY # the test's X server, weston's window in it
+scale=1                # weston's output scale
+desktop_pids=()
+sound_server_pids=()
+recorder=
+
+end_desktop() {
+    local id
+    for id in $recorder "${sound_server_pids[@]}" "${desktop_pids[@]}"; do
+        kill "$id" 2>/dev/null
+    done
+    for id in $recorder "${sound_server_pids[@]}" "${desktop_pids[@]}"; do
+        wait "$id" 2>/dev/null
+    done
+}
+trap 'end_desktop; cleanup_harness' EXIT
+
+# waited_for WHAT COMMAND...: runs COMMAND until it succeeds, against a stack
+# that never comes up for a minute at the most; fails WHAT and ends the test
+# then.
+waited_for() {
+    local what=$1 i
+    shift
+    for ((i = 0; i < 600; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "$what"
+    finish
+}
+
+# start_desktop SCALE: weston at that output scale, its window 1016 x 568
+# logical pixels, less than the test's X server at twice the size, so that the
+# pointer can come into it from the corner of the screen: weston takes the
+# pointer only once it has come in. DISPLAY becomes XWayland's, $scale the
+# scale.
+start_desktop() {
+    scale=$1
+    # The session's bus, which WirePlumber needs.
+    dbus-daemon --session --address="unix:path=$desktop/bus" --nofork --nopidfile \
+        >"$desktop/dbus.log" 2>&1 &
+    desktop_pids+=($!)
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$desktop/bus
+    waited_for "no session bus" test -S "$desktop/bus"
+    weston --backend=x11-backend.so --use-pixman --xwayland --no-config \
+        --socket=wayland-trafvex --width=1016 --height=568 --scale="$scale" \
+        --log="$desktop/weston.log" >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    waited_for "weston started no XWayland" grep -q 'xserver listening on display' "$desktop/weston.log"
+    DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$desktop/weston.log" | head -n 1)
+    export DISPLAY
+    local size
+    read -ra size < <(DISPLAY=$outer_display xdotool getdisplaygeometry)
+    DISPLAY=$outer_display xdotool mousemove $((size[0] - 1)) $((size[1] - 1))
+    pass "weston $(weston --version 2>&1 | sed -n 's/^weston //p'), XWayland on $DISPLAY, scale $scale"
+}
+
+# start_sound_server: PipeWire, WirePlumber and pipewire-pulse, and the null
+# sink "trafvex" as the default one; their ids in $sound_server_pids.
+start_sound_server() {
+    pipewire >"$desktop/pipewire.log" 2>&1 &
+    sound_server_pids=($!)
+    waited_for "PipeWire did not start" test -S "$desktop/pipewire-0"
+    wireplumber >"$desktop/wireplumber.log" 2>&1 &
+    sound_server_pids+=($!)
+    pipewire-pulse >"$desktop/pipewire-pulse.log" 2>&1 &
+    sound_server_pids+=($!)
+    waited_for "pipewire-pulse did not answer" pactl info
+    # Refused until WirePlumber has come up.
+    waited_for "no null sink" pactl load-module module-null-sink sink_name=trafvex rate=44100 channels=2
+    pactl set-default-sink trafvex
+}
+
+# stop_sound_server: ends PipeWire, WirePlumber and pipewire-pulse by their
+# ids, PipeWire first, as a crash or a restart would; and the recorder.
+stop_sound_server() {
+    local id
+    for id in "${sound_server_pids[@]}"; do
+        kill "$id" 2>/dev/null
+        wait "$id" 2>/dev/null
+    done
+    sound_server_pids=()
+    stop_recording
+}
+
+# record NAME: the sink's monitor recorded to $scratch/NAME.raw, as SDL's disk
+# driver would write it, from the moment the recorder is connected.
+record() {
+    parec -d trafvex.monitor --raw --format=s16le --rate=44100 --channels=2 \
+        --latency-msec=20 >"$scratch/$1.raw" 2>"$scratch/$1.parec" &
+    recorder=$!
+    waited_for "the recorder wrote nothing" test -s "$scratch/$1.raw"
+}
+
+stop_recording() {
+    [ -n "$recorder" ] || return 0
+    kill "$recorder" 2>/dev/null
+    wait "$recorder" 2>/dev/null
+    recorder=
+}
+
+# On the compositor's output: where the game's window lies, in the test's X
+# server's pixels (XWayland's window corner, times the scale).
+output_x() { echo $((($(window_left) + $1) * scale)); }
+output_y() { echo $((($(window_top) + $1) * scale)); }
+window_left() { "$screen_watcher" where "$win" | cut -d' ' -f1; }
+window_top() { "$screen_watcher" where "$win" | cut -d' ' -f2; }
+
+# The pointer through the compositor: moved and pressed in weston's window,
+# which hands it to XWayland as a desktop hands it on.
+press_button() {
+    DISPLAY=$outer_display xdotool mousemove "$(output_x 450)" "$(output_y 200)" mousedown "$1"
+}
+release_button() { DISPLAY=$outer_display xdotool mouseup "$1"; }
+
+# close_by_compositor: the close button weston draws on the window's title
+# bar, clicked; then the exit status in $status.
+close_by_compositor() {
+    DISPLAY=$outer_display xdotool mousemove "$(output_x $((scene_width - 14)))" \
+        "$(output_y -14)" click 1
+    ended
+}
