@@ -20,9 +20,10 @@ audio_driver=disk
 
 # game_env NAME: the game's environment for a launch named NAME, in
 # $game_environment: its sound going to $scratch/NAME.raw through SDL's disk
-# driver (or to $audio_driver) and what its mixer was told logged in $scratch/NAME.sounds, its ticks
-# counted in $scratch/NAME.ticks (which ticks reads from now on), the tick it
-# is to stop at asked for in $scratch/NAME.stop (run_to_tick).
+# driver (or to $audio_driver), what its mixer was told logged in
+# $scratch/NAME.sounds, its ticks counted in $scratch/NAME.ticks (which ticks
+# reads from now on), the tick it is to stop at asked for in
+# $scratch/NAME.stop (run_to_tick).
 game_env() {
     ticks_file=$scratch/$1.ticks
     stop_file=$scratch/$1.stop
