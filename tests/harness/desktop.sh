@@ -128,9 +128,10 @@ press_button() {
 release_button() { DISPLAY=$outer_display xdotool mouseup "$1"; }
 
 # close_by_compositor: the close button weston draws on the window's title
-# bar, clicked; then the exit status in $status.
+# bar, clicked; the game ends with status 0.
 close_by_compositor() {
     DISPLAY=$outer_display xdotool mousemove "$(output_x $((scene_width - 14)))" \
         "$(output_y -14)" click 1
     ended
+    expect_equal "the exit status after the compositor's close" "$status" 0
 }
