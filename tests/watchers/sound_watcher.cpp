@@ -1,6 +1,6 @@
 // What a recording of the game's sound holds, for the tests of the real
 // binary: raw signed 16-bit audio, as SDL's disk driver (or ALSA's file
-// plugin, under Wine) wrote it.
+// plugin, under Wine, or parec from a sound server's monitor) wrote it.
 //
 //   sound_watcher starts SOUND.raw LEAD_HZ L=HZ...
 //                      print one letter L per start of a test tone, in order:
