@@ -14,7 +14,7 @@
 #       whole; then a second game closed by the compositor's close button
 #   double       at twice the output scale: the lights as on the test's X
 #       server, a button held through the compositor moves the car, and the
-#       compositor's close ends it
+#       window's close (WM_DELETE_WINDOW) ends it
 #   restart_pulseaudio, restart_pipewire   the sound server killed by its id
 #       mid-game and started again: the next sound the game asks for is heard,
 #       and the game goes on to its end
@@ -91,7 +91,7 @@ closed_by_compositor() {
     echo "== the compositor's close"
     start_game "$folder" "$1"
     through_the_lights || finish
-    close_by_compositor
+    close_by_compositor "$1"
 }
 
 whole_game() { # BACKEND
@@ -138,7 +138,11 @@ double)
         fail "the car did not move down: its top at $top_before, then $top_after"
     fi
     thaw
-    close_by_compositor
+    # At this scale the pointer on weston 10's title bar does not reach
+    # XWayland, so its close button cannot be clicked: the game is closed as
+    # a window manager closes it.
+    close_game
+    expect_exit 0
     ;;
 restart_pulseaudio | restart_pipewire)
     backend=${case#restart_}

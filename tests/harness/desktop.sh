@@ -127,11 +127,20 @@ press_button() {
 }
 release_button() { DISPLAY=$outer_display xdotool mouseup "$1"; }
 
-# close_by_compositor: the close button weston draws on the window's title
-# bar, clicked; the game ends with status 0.
+# close_by_compositor NAME: the close button weston draws on the title bar of
+# the game launched as NAME, clicked once the pointer is seen on it from
+# inside XWayland (a click sent with the move was seen lost); the game ends
+# with status 0, before its game-over screen: the close ended it, not the
+# race.
 close_by_compositor() {
-    DISPLAY=$outer_display xdotool mousemove "$(output_x $((scene_width - 14)))" \
-        "$(output_y -14)" click 1
+    local x=$((scene_width - 14)) y=-14
+    DISPLAY=$outer_display xdotool mousemove "$(output_x $x)" "$(output_y $y)"
+    waited_for "the pointer never reached the close button" \
+        sh -c "xdotool getmouselocation | grep -q '^x:$(($(window_left) + x)) y:$(($(window_top) + y)) '"
+    DISPLAY=$outer_display xdotool click 1
     ended
     expect_equal "the exit status after the compositor's close" "$status" 0
+    if grep -q "^start $game_over_sound " "$scratch/$1.sounds"; then
+        fail "the compositor's close did not end the game: it reached its game-over screen"
+    fi
 }
