@@ -14,6 +14,7 @@ mkdir -p -m 700 "$desktop"
 export XDG_RUNTIME_DIR=$desktop
 outer_display=$DISPLAY # the test's X server, weston's window in it
 scale=1                # weston's output scale
+factor=1               # the output's pixels to one of XWayland's
 desktop_pids=()
 sound_server_pids=()
 recorder=
@@ -63,10 +64,15 @@ start_desktop() {
     waited_for "weston started no XWayland" grep -q 'xserver listening on display' "$desktop/weston.log"
     DISPLAY=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$desktop/weston.log" | head -n 1)
     export DISPLAY
-    local size
+    local size inner
     read -ra size < <(DISPLAY=$outer_display xdotool getdisplaygeometry)
     DISPLAY=$outer_display xdotool mousemove $((size[0] - 1)) $((size[1] - 1))
-    pass "weston $(weston --version 2>&1 | sed -n 's/^weston //p'), XWayland on $DISPLAY, scale $scale"
+    # XWayland's pixels on the output: weston 10's XWayland has the output's
+    # logical size, and is drawn scaled; weston 14's has its pixels.
+    read -ra inner < <(xdotool getdisplaygeometry)
+    factor=$((1016 * scale / inner[0]))
+    pass "weston $(weston --version 2>&1 | sed -n 's/^weston //p'), XWayland on $DISPLAY" \
+        "(${inner[0]} x ${inner[1]}), scale $scale"
 }
 
 # start_sound_server: PipeWire, WirePlumber and pipewire-pulse, and the null
@@ -114,9 +120,10 @@ stop_recording() {
 }
 
 # On the compositor's output: where the game's window lies, in the test's X
-# server's pixels (XWayland's window corner, times the scale).
-output_x() { echo $((($(window_left) + $1) * scale)); }
-output_y() { echo $((($(window_top) + $1) * scale)); }
+# server's pixels (XWayland's window corner, times the output's pixels to
+# one of XWayland's).
+output_x() { echo $((($(window_left) + $1) * factor)); }
+output_y() { echo $((($(window_top) + $1) * factor)); }
 window_left() { "$screen_watcher" where "$win" | cut -d' ' -f1; }
 window_top() { "$screen_watcher" where "$win" | cut -d' ' -f2; }
 
