@@ -153,16 +153,69 @@ void countBuffer(int, void*, int, void*) {
     buffersMixed.fetch_add(1, std::memory_order_relaxed);
 }
 
-// The device as the worker holds it: opened on the first request, and again
-// at the next request after it was lost. A sound server can go away mid-game
-// (restarted after an update, or to mend a Bluetooth headset) and come back,
-// and SDL does not follow it. Under its pulseaudio back-end SDL says the
-// device was removed, and goes on asking the mixer for buffers it drops;
-// under its pipewire back-end it says nothing, and asks for no buffer again.
-// The worker watches for both.
+// The device and the music playing on it: opened at the first sound, and
+// again at the next sound after it was lost. A sound server can go away
+// mid-game (restarted after an update, or to mend a Bluetooth headset) and
+// come back, and SDL does not follow it. Under its pulseaudio back-end SDL
+// says the device was removed, and goes on asking the mixer for buffers it
+// drops; under its pipewire back-end it says nothing, and asks for no buffer
+// again. A watcher looks for both, on a thread of its own: the game's call
+// never waits for it, nor for the worker that plays.
 class Device {
   public:
-    // Opens the device if it is not open; whether it is.
+    // Stops what plays and starts `sound`, opening the device first if it is
+    // not open (with no device, every sound is silence).
+    void play(const Requests::Sound& sound) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (!ready()) {
+            return;
+        }
+        stopMusic();
+        if (!sound.playable) {
+            return;
+        }
+        if (SDL_RWops* stream = openRegularFile(sound.name)) {
+            if (mixerCanTake(stream)) {
+                music_ = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
+            } else {
+                SDL_RWclose(stream);
+            }
+        }
+        // One loop means: play through once.
+        if (music_ != nullptr && Mix_PlayMusic(music_, 1) != 0) {
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
+        }
+    }
+
+    // The watcher's loop: a look every `lookEvery`. A device SDL says was
+    // removed is lost, and so is one that filled no buffer over `lostAfter`
+    // looks in a row (a playing device fills one every 23 ms, silence or
+    // not). Counting looks rather than time keeps a process held still
+    // (stopped, or its machine asleep) from counting as lost: the mixer's
+    // thread wakes with the watcher. A lost device is closed.
+    [[noreturn]] void watch() {
+        for (;;) {
+            std::this_thread::sleep_for(lookEvery);
+            const std::lock_guard<std::mutex> hold(lock_);
+            if (!open_) {
+                continue;
+            }
+            const unsigned long now = buffersMixed.load(std::memory_order_relaxed);
+            stillLooks_ = now == lastSeen_ ? stillLooks_ + 1 : 0;
+            lastSeen_ = now;
+            if (removed() || stillLooks_ >= lostAfter) {
+                close();
+            }
+        }
+    }
+
+  private:
+    static constexpr auto lookEvery = std::chrono::milliseconds(100);
+    static constexpr int lostAfter = 10;
+    // The events are where SDL says a device was removed.
+    static constexpr Uint32 subsystems = SDL_INIT_AUDIO | SDL_INIT_EVENTS;
+
     bool ready() {
         if (!open_) {
             open_ = open();
@@ -172,28 +225,6 @@ class Device {
         return open_;
     }
 
-    // One look, at each of the worker's idle wakes: a device SDL says was
-    // removed is lost, and so is one that filled no buffer over `lostAfter`
-    // looks in a row, each a wake of the worker's own. Counting looks rather
-    // than time keeps a process held still (stopped, or its machine asleep)
-    // from counting as lost: its mixer's thread wakes with the worker. A lost
-    // device is closed.
-    void look(Mix_Music*& music) {
-        if (!open_) {
-            return;
-        }
-        const unsigned long now = buffersMixed.load(std::memory_order_relaxed);
-        stillLooks_ = now == lastSeen_ ? stillLooks_ + 1 : 0;
-        lastSeen_ = now;
-        if (removed() || stillLooks_ >= lostAfter) {
-            close(music);
-        }
-    }
-
-    static constexpr auto lookEvery = std::chrono::milliseconds(100);
-    static constexpr int lostAfter = 10;
-
-  private:
     static bool open() {
         silenceLibraries();
         // SDL would otherwise turn Ctrl+C and SIGTERM into quit events that
@@ -218,12 +249,16 @@ class Device {
         return opened;
     }
 
-    void close(Mix_Music*& music) {
+    void stopMusic() {
         Mix_HaltMusic();
-        if (music != nullptr) {
-            Mix_FreeMusic(music);
-            music = nullptr;
+        if (music_ != nullptr) {
+            Mix_FreeMusic(music_);
+            music_ = nullptr;
         }
+    }
+
+    void close() {
+        stopMusic();
         Mix_CloseAudio();
         SDL_QuitSubSystem(subsystems);
         open_ = false;
@@ -240,64 +275,41 @@ class Device {
         return lost;
     }
 
-    // The events are where SDL says a device was removed.
-    static constexpr Uint32 subsystems = SDL_INIT_AUDIO | SDL_INIT_EVENTS;
-
+    std::mutex lock_; // the worker's and the watcher's, never the game's
     bool open_ = false;
+    Mix_Music* music_ = nullptr;
     unsigned long lastSeen_ = 0;
     int stillLooks_ = 0;
 };
 
-// The worker owns the audio device and the music. Loading parses the file's
-// header, which can take a while on a slow disk, so it never runs on the
-// game's thread. Music is streamed: a file of any size costs the same memory.
-// The game's thread never waits for the device either, lost or opened again.
+// The worker plays the sounds the game asks for, in turn. Loading parses the
+// file's header, which can take a while on a slow disk, so it never runs on
+// the game's thread. Music is streamed: a file of any size costs the same
+// memory.
 [[noreturn]] void serve(Requests* requests) {
     // Woken by the game's call, the worker must not take the CPU from the
     // caller before the call has returned: batch scheduling waives the
-    // preemption on wake-up, and nothing else.
+    // preemption on wake-up, and nothing else. The watcher, started from
+    // here, is batch too.
     const sched_param ordinary{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &ordinary);
-    Device device;
-    device.ready();
-    Mix_Music* music = nullptr;
+    // Never destroyed, as the requests: the threads may use it until exit.
+    static Device* const device = new Device;
+    try {
+        std::thread([] { device->watch(); }).detach();
+    } catch (const std::system_error&) {
+        // No watcher: a lost device stays lost.
+    }
     Requests::Sound next;
     for (;;) {
         {
             std::unique_lock<std::mutex> hold(requests->lock);
-            if (!requests->wake.wait_for(hold, Device::lookEvery,
-                                         [&] { return requests->count != 0; })) {
-                hold.unlock();
-                device.look(music);
-                continue;
-            }
+            requests->wake.wait(hold, [&] { return requests->count != 0; });
             next = requests->waiting[requests->first];
             requests->first = (requests->first + 1) % Requests::most;
             --requests->count;
         }
-        if (!device.ready()) {
-            continue; // no device: this sound is silence
-        }
-        Mix_HaltMusic();
-        if (music != nullptr) {
-            Mix_FreeMusic(music);
-            music = nullptr;
-        }
-        if (!next.playable) {
-            continue;
-        }
-        if (SDL_RWops* stream = openRegularFile(next.name)) {
-            if (mixerCanTake(stream)) {
-                music = Mix_LoadMUSType_RW(stream, MUS_WAV, SDL_TRUE);
-            } else {
-                SDL_RWclose(stream);
-            }
-        }
-        // One loop means: play through once.
-        if (music != nullptr && Mix_PlayMusic(music, 1) != 0) {
-            Mix_FreeMusic(music);
-            music = nullptr;
-        }
+        device->play(next);
     }
 }
 
