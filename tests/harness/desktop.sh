@@ -127,23 +127,29 @@ output_y() { echo $((($(window_top) + $1) * factor)); }
 window_left() { "$screen_watcher" where "$win" | cut -d' ' -f1; }
 window_top() { "$screen_watcher" where "$win" | cut -d' ' -f2; }
 
+# pointer_to X Y: the pointer moved in weston's window to the scene's pixel
+# (X, Y) of the game's window (or beside it), and waited for until XWayland
+# has it there: weston hands a move on in its own time, and a press sent with
+# the move was seen lost.
+pointer_to() {
+    DISPLAY=$outer_display xdotool mousemove "$(output_x "$1")" "$(output_y "$2")"
+    waited_for "the pointer never reached ($1, $2) of the window" \
+        sh -c "xdotool getmouselocation | grep -q '^x:$(($(window_left) + $1)) y:$(($(window_top) + $2)) '"
+}
+
 # The pointer through the compositor: moved and pressed in weston's window,
 # which hands it to XWayland as a desktop hands it on.
 press_button() {
-    DISPLAY=$outer_display xdotool mousemove "$(output_x 450)" "$(output_y 200)" mousedown "$1"
+    pointer_to 450 200
+    DISPLAY=$outer_display xdotool mousedown "$1"
 }
 release_button() { DISPLAY=$outer_display xdotool mouseup "$1"; }
 
 # close_by_compositor NAME: the close button weston draws on the title bar of
-# the game launched as NAME, clicked once the pointer is seen on it from
-# inside XWayland (a click sent with the move was seen lost); the game ends
-# with status 0, before its game-over screen: the close ended it, not the
-# race.
+# the game launched as NAME, clicked; the game ends with status 0, before its
+# game-over screen: the close ended it, not the race.
 close_by_compositor() {
-    local x=$((scene_width - 14)) y=-14
-    DISPLAY=$outer_display xdotool mousemove "$(output_x $x)" "$(output_y $y)"
-    waited_for "the pointer never reached the close button" \
-        sh -c "xdotool getmouselocation | grep -q '^x:$(($(window_left) + x)) y:$(($(window_top) + y)) '"
+    pointer_to $((scene_width - 14)) -14
     DISPLAY=$outer_display xdotool click 1
     ended
     expect_equal "the exit status after the compositor's close" "$status" 0
