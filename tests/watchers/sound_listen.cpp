@@ -348,6 +348,7 @@ std::string heard(const std::string& recordingPath, const MixerLog& log,
                   const std::vector<Sound>& sounds, std::string* details) {
     constexpr double shortest = 0.06;
     constexpr double tolerance = 0.06; // seconds: the windows a start and an end cut
+    constexpr double perBreak = 0.1;
     constexpr char lead = '^';
     std::vector<Tone> tones;
     for (const Sound& sound : sounds) {
@@ -385,11 +386,14 @@ std::string heard(const std::string& recordingPath, const MixerLog& log,
         } else if (i >= told.size() || found[i].letter != told[i].letter) {
             text += found[i].letter == '?' ? '?' : '!';
         } else {
-            // Its start, its end and each break cost a window or two, where
-            // the sound and the silence share one.
+            // Its start and its end cost a window or two, where the sound
+            // and the silence share one; each break as much again, and the
+            // server may drop up to a buffer of its own as it starts again
+            // (pipewire-pulse dropped up to 70 ms on a busy machine).
             const double more = found[i].seconds - told[i].seconds;
-            const bool whole = more <= tolerance &&
-                               -more <= 2 * tolerance + 0.04 * static_cast<double>(found[i].breaks);
+            const bool whole =
+                more <= tolerance &&
+                -more <= 2 * tolerance + perBreak * static_cast<double>(found[i].breaks);
             text +=
                 whole
                     ? found[i].letter

@@ -121,7 +121,8 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
 // letter in lower case where the seconds heard of it (its lead-in and tone,
 // the silences within it left out: the program held still while the server
 // played silence) differ from what the mixer put out of it by more than a
-// few windows, as a dropout or a doubled buffer would make them. '?' for a
+// few windows, and a tenth of a second for each break, as lost or doubled
+// sound would make them. '?' for a
 // tone heard with no lead-in before it, '!' for a sound heard that the
 // mixer did not start, '-' for one it put out and the recording does not
 // hold. A sound the mixer stopped within 60 ms is judged by the log alone.
