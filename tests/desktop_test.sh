@@ -154,25 +154,32 @@ restart_pulseaudio | restart_pipewire)
     start_game "$folder" restart
     look_at_pause 400 200 "$colour_red_light" "the red light"
     press_button "$button"
-    echo "== the sound server killed by its id, the game held at its red light"
+    # Through the lights until the mixer has started the music, so that the
+    # device is open when the server goes: it opens in the sound layer's own
+    # time, which on a busy machine can be after the first light.
+    first_race_frame() { shot && same_colour "$(colour_at 450 100)" "$colour_road"; }
+    until grep -q "^start $music " "$scratch/restart.sounds" 2>/dev/null; do
+        thaw
+        next_stop || { fail "the game ended before its first race frame" && finish; }
+        first_race_frame && break
+    done
+    echo "== the sound server killed by its id, the game held at a stop of its lights"
     stop_sound_server
     # Through the lights, whose pauses hold no sound, until the sound layer
     # has let go of the lost device (the hook then holds the game still), or
     # to the first race frame if it has not by then: the server comes back
     # there all the same, as a player starts it again whenever they do.
-    let_go() { [ "$(tail -n 1 "$scratch/restart.sounds" | cut -d' ' -f1)" = closed ]; }
-    while ! let_go; do
+    let_go() { [ "$(tail -n 1 "$scratch/restart.sounds" 2>/dev/null | cut -d' ' -f1)" = closed ]; }
+    while ! let_go && ! first_race_frame; do
         thaw
         next_stop || { fail "the game ended before its first race frame" && finish; }
-        shot
-        same_colour "$(colour_at 450 100)" "$colour_road" && break
     done
     let_go && pass "the lost device let go of, the game held there" ||
         pass "the first race frame, the lost device not let go of yet"
     echo "== the sound server started again"
     start_sound_server
     record after
-    back_at=$(wc -l <"$scratch/restart.sounds")
+    back_at=$(cat "$scratch/restart.sounds" 2>/dev/null | wc -l)
     thaw
     ended
     stop_recording

@@ -291,7 +291,7 @@ namespace {
 struct HeardSound {
     char letter = '\0'; // '\0' while only its lead-in is heard
     double seconds = 0;
-    size_t breaks = 0; // silences within it
+    size_t breaks = 0; // stretches within it where it was not heard
 };
 
 // The sounds in a score, each from its lead-in: its tone, however often
@@ -336,11 +336,17 @@ std::vector<HeardSound> soundsIn(const std::string& score, char lead) {
     }
     std::vector<HeardSound> found;
     for (Span& span : spans) {
+        // A break is a run of windows of anything else inside it: silence
+        // where the program stood still, or a buffer the server went without
+        // on a busy machine.
         size_t windows = 0;
+        bool inBreak = false;
         for (size_t i = span.from; i < span.to && i < score.size(); ++i) {
             const char letter = score[i];
-            windows += letter == lead || letter == span.sound.letter;
-            span.sound.breaks += letter == '_' && i > span.from && score[i - 1] != '_';
+            const bool heard = letter == lead || letter == span.sound.letter;
+            windows += heard;
+            span.sound.breaks += !heard && !inBreak;
+            inBreak = !heard;
         }
         span.sound.seconds = static_cast<double>(windows) * windowSeconds;
         found.push_back(span.sound);
