@@ -297,7 +297,7 @@ struct HeardSound {
 // The sounds in a score, each from its lead-in: its tone, however often
 // silence breaks it, is one sound until the next lead-in. A lead-in broken
 // by silence with no tone between is one lead-in, the program held in it;
-// the first sound may have lost its lead-in.
+// a sound may have lost its lead-in.
 // Where each begins and ends is read off the timeline, which drops blips;
 // its seconds are the score's windows of its lead-in and its tone.
 std::vector<HeardSound> soundsIn(const std::string& score, char lead) {
@@ -325,13 +325,13 @@ std::vector<HeardSound> soundsIn(const std::string& score, char lead) {
                    (last->sound.letter == '\0' || last->sound.letter == segment.letter)) {
             last->sound.letter = segment.letter;
             last->to = to;
-        } else if (last == nullptr) {
-            // The recording's first sound, its lead-in not held: a server
-            // may drop the first moments of a stream that starts on a busy
-            // machine. Its seconds tell how much.
-            spans.push_back({{segment.letter}, from, to});
         } else {
-            spans.push_back({{'?'}, from, to});
+            // Another tone with no lead-in before it: a new sound, its
+            // lead-in not held. A server may drop the first moments of a
+            // stream that starts, and of a sound that starts just as the
+            // program is held still on a busy machine; that costs it a
+            // break, and its seconds tell how much it lost.
+            spans.push_back({{segment.letter, 0, 1}, from, to});
         }
     }
     std::vector<HeardSound> found;

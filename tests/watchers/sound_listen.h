@@ -122,9 +122,9 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
 // the silences within it left out: the program held still while the server
 // played silence) differ from what the mixer put out of it by more than a
 // few windows, and a tenth of a second for each break, as lost or doubled
-// sound would make them. '?' for a
-// tone heard with no lead-in before it (but the first: a server may drop the
-// first moments of a stream), '!' for a sound heard that the
+// sound would make them (a tone heard with no lead-in before it is a sound
+// whose lead-in was lost: a server may drop the first moments of a sound on a
+// busy machine), '!' for a sound heard that the
 // mixer did not start, '-' for one it put out and the recording does not
 // hold. A sound the mixer stopped within 60 ms is judged by the log alone.
 // `details`, if given, gets the seconds heard and put out of each.
