@@ -34,15 +34,6 @@ tones_in "$folder"
 button=1
 stop_at_pauses=1
 
-# The test tones as sound_watcher heard takes them.
-sound_words() {
-    local entry file letter hz seconds
-    for entry in "${tone_table[@]}"; do
-        read -r file letter hz seconds <<<"$entry"
-        echo "$file=$letter:$hz:$seconds"
-    done
-}
-
 # control_lights: the lights and the first race frame of a game on the test's
 # own X server, kept as control.1.xwd to control.4.xwd, for the frames on the
 # desktop to be held to.
@@ -79,10 +70,10 @@ lights_as_control() {
 # them, in order and whole.
 heard_as_started() {
     expect_equal "the sounds started" \
-        "$("$sound_watcher" started "$scratch/$1.sounds" $(sound_words | sed 's/:.*//'))" "$2"
+        "$("$sound_watcher" started "$scratch/$1.sounds" $(tone_names))" "$2"
     expect_equal "the sounds heard from the sink's monitor" \
         "$("$sound_watcher" heard "$scratch/$1.sounds" "$scratch/$1.raw" "$lead_hz" \
-            "$lead_seconds" $(sound_words))" "$2"
+            "$lead_seconds" $(tone_words))" "$2"
 }
 
 # closed_by_compositor NAME: a game started and closed by the compositor's
@@ -188,9 +179,9 @@ restart_pulseaudio | restart_pipewire)
     # then on: its first crash comes first), as its mixer started it and as
     # the recording made since heard it.
     tail -n +"$((back_at + 1))" "$scratch/restart.sounds" >"$scratch/again.sounds"
-    again=$("$sound_watcher" started "$scratch/again.sounds" $(sound_words | sed 's/:.*//'))
+    again=$("$sound_watcher" started "$scratch/again.sounds" $(tone_names))
     heard=$("$sound_watcher" heard "$scratch/restart.sounds" "$scratch/after.raw" "$lead_hz" \
-        "$lead_seconds" $(sound_words))
+        "$lead_seconds" $(tone_words))
     case ${again:0:1} in
     C) next="the crash" ;;
     M) next="the music" ;;
@@ -209,7 +200,7 @@ no_server)
     start_game "$folder" silent
     walk_a_game
     expect_equal "the sounds started" \
-        "$("$sound_watcher" started "$scratch/silent.sounds" $(sound_words | sed 's/:.*//'))" ""
+        "$("$sound_watcher" started "$scratch/silent.sounds" $(tone_names))" ""
     ;;
 *)
     fail "no case $case"

@@ -119,22 +119,18 @@ stop_recording() {
     recorder=
 }
 
-# On the compositor's output: where the game's window lies, in the test's X
-# server's pixels (XWayland's window corner, times the output's pixels to
-# one of XWayland's).
-output_x() { echo $((($(window_left) + $1) * factor)); }
-output_y() { echo $((($(window_top) + $1) * factor)); }
-window_left() { "$screen_watcher" where "$win" | cut -d' ' -f1; }
-window_top() { "$screen_watcher" where "$win" | cut -d' ' -f2; }
-
 # pointer_to X Y: the pointer moved in weston's window to the scene's pixel
-# (X, Y) of the game's window (or beside it), and waited for until XWayland
+# (X, Y) of the game's window (or beside it: XWayland's window corner, times
+# the output's pixels to one of XWayland's), and waited for until XWayland
 # has it there: weston hands a move on in its own time, and a press sent with
 # the move was seen lost.
 pointer_to() {
-    DISPLAY=$outer_display xdotool mousemove "$(output_x "$1")" "$(output_y "$2")"
+    local left top
+    read -r left top < <("$screen_watcher" where "$win")
+    local x=$((left + $1)) y=$((top + $2))
+    DISPLAY=$outer_display xdotool mousemove $((x * factor)) $((y * factor))
     waited_for "the pointer never reached ($1, $2) of the window" \
-        sh -c "xdotool getmouselocation | grep -q '^x:$(($(window_left) + $1)) y:$(($(window_top) + $2)) '"
+        sh -c "xdotool getmouselocation | grep -q '^x:$x y:$y '"
 }
 
 # The pointer through the compositor: moved and pressed in weston's window,

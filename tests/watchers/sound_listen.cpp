@@ -214,17 +214,32 @@ MixerLog mixerLog(const std::string& logPath) {
     return log;
 }
 
-Comparison compare(const std::string& recordingPath, const MixerLog& log,
-                   const std::vector<Sound>& sounds) {
+namespace {
+
+constexpr char leadLetter = '^'; // a lead-in, in a score
+
+// The tones a recording of the sounds may hold: each sound's, and the
+// lead-in's.
+std::vector<Tone> tonesOf(const std::vector<Sound>& sounds) {
     std::vector<Tone> tones;
+    double leadHz = 0;
     for (const Sound& sound : sounds) {
         if (sound.tone.hz > 0) {
             tones.push_back(sound.tone);
         }
-        if (sound.leadHz > 0) {
-            tones.push_back({'^', sound.leadHz});
-        }
+        leadHz = std::max(leadHz, sound.leadHz);
     }
+    if (leadHz > 0) {
+        tones.push_back({leadLetter, leadHz});
+    }
+    return tones;
+}
+
+} // namespace
+
+Comparison compare(const std::string& recordingPath, const MixerLog& log,
+                   const std::vector<Sound>& sounds) {
+    const std::vector<Tone> tones = tonesOf(sounds);
     const std::vector<int16_t> left = leftChannel(recordingPath);
     const std::string heard = scoreOf(left, tones);
     const size_t recorded = heard.size() * framesPerWindow;
@@ -274,7 +289,7 @@ Comparison compare(const std::string& recordingPath, const MixerLog& log,
         const size_t lead = event.frame + frames(sound->leadSeconds);
         const size_t over = event.frame + frames(sound->seconds);
         const std::string what = event.name + " started" + at;
-        expect(event.frame, std::min(lead, end), '^', what + ", its lead-in");
+        expect(event.frame, std::min(lead, end), leadLetter, what + ", its lead-in");
         expect(lead, std::min(over, end), sound->tone.letter, what);
         expect(over, end, '_', what + ", after its end");
     }
@@ -300,7 +315,8 @@ struct HeardSound {
 // a sound may have lost its lead-in.
 // Where each begins and ends is read off the timeline, which drops blips;
 // its seconds are the score's windows of its lead-in and its tone.
-std::vector<HeardSound> soundsIn(const std::string& score, char lead) {
+std::vector<HeardSound> soundsIn(const std::string& score) {
+    constexpr char lead = leadLetter;
     constexpr double windowSeconds = framesPerWindow / framesPerSecond;
     struct Span {
         HeardSound sound;
@@ -361,16 +377,6 @@ std::string heard(const std::string& recordingPath, const MixerLog& log,
     constexpr double shortest = 0.06;
     constexpr double tolerance = 0.06; // seconds: the windows a start and an end cut
     constexpr double perBreak = 0.1;
-    constexpr char lead = '^';
-    std::vector<Tone> tones;
-    for (const Sound& sound : sounds) {
-        if (sound.tone.hz > 0) {
-            tones.push_back(sound.tone);
-        }
-        if (sound.leadHz > 0 && tones.back().letter != lead) {
-            tones.push_back({lead, sound.leadHz});
-        }
-    }
     // What the mixer put out of each sound it started, in seconds.
     std::vector<HeardSound> told;
     for (size_t i = log.lastDeviceFrom; i < log.events.size(); ++i) {
@@ -390,13 +396,13 @@ std::string heard(const std::string& recordingPath, const MixerLog& log,
         }
     }
     const std::vector<HeardSound> found =
-        soundsIn(scoreOf(leftChannel(recordingPath), tones), lead);
+        soundsIn(scoreOf(leftChannel(recordingPath), tonesOf(sounds)));
     std::string text;
     for (size_t i = 0; i < std::max(told.size(), found.size()); ++i) {
         if (i >= found.size()) {
             text += '-';
         } else if (i >= told.size() || found[i].letter != told[i].letter) {
-            text += found[i].letter == '?' ? '?' : '!';
+            text += '!';
         } else {
             // Its start and its end cost a window or two, where the sound
             // and the silence share one; each break as much again, and the

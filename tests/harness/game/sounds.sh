@@ -65,6 +65,22 @@ tones_heard() {
     "$sound_watcher" starts "$1" "$lead_hz" "${wanted[@]}"
 }
 
+# tone_words [SILENT]: the test tones as sound_watcher takes them, one word
+# each, NAME=L:HZ:SECONDS, but the file named SILENT, which holds only
+# silence, as NAME=_:0:0; tone_names [SILENT]: the same as NAME=L.
+tone_words() {
+    local entry file letter hz seconds
+    for entry in "${tone_table[@]}"; do
+        read -r file letter hz seconds <<<"$entry"
+        if [ "$file" = "${1:-}" ]; then
+            echo "$file=_:0:0"
+        else
+            echo "$file=$letter:$hz:$seconds"
+        fi
+    done
+}
+tone_names() { tone_words "$@" | sed 's/:.*//'; }
+
 # expect_sounds NAME EXPECTED [SILENT]: for the game launched as NAME, ended,
 # two verdicts, neither of which depends on when the game's threads got the
 # CPU:
@@ -78,21 +94,11 @@ tones_heard() {
 #   log alone, and the file named SILENT, which holds only silence, is judged
 #   silent wherever it is started.
 expect_sounds() {
-    local entry file letter hz seconds names=() sounds=() said
-    for entry in "${tone_table[@]}"; do
-        read -r file letter hz seconds <<<"$entry"
-        if [ "$file" = "${3:-}" ]; then
-            names+=("$file=_")
-            sounds+=("$file=_:0:0")
-        else
-            names+=("$file=$letter")
-            sounds+=("$file=$letter:$hz:$seconds")
-        fi
-    done
+    local said
     expect_equal "the sounds started" \
-        "$("$sound_watcher" started "$scratch/$1.sounds" "${names[@]}")" "$2"
+        "$("$sound_watcher" started "$scratch/$1.sounds" $(tone_names "${3:-}"))" "$2"
     if said=$("$sound_watcher" compare "$scratch/$1.sounds" "$scratch/$1.raw" \
-        "$lead_hz" "$lead_seconds" "${sounds[@]}"); then
+        "$lead_hz" "$lead_seconds" $(tone_words "${3:-}")); then
         pass "the recording: $said"
     else
         fail "the recording is not what the mixer was told: $said"
