@@ -50,12 +50,15 @@ release_packages=("${play_packages[@]}" "${arm64_packages[@]}" "${windows_packag
 # sandbox helper, which sandboxes it where the kernel gives a user no
 # namespaces of its own (a chroot, a container); a player's desktop, weston
 # with XWayland and PipeWire with WirePlumber and pipewire-pulse, a session
-# bus for them and the PulseAudio tools that record its sink
+# bus for them and the PulseAudio tools that record its sink; Python, whose
+# http.server is one of the web servers the page is tested on (Debian's
+# nginx, apache2 and lighttpd are unpacked into the build instead, which
+# starts no service: cmake/web_servers.sh)
 test_packages=("${release_packages[@]}" clang libclang-rt-dev libgtest-dev libgmock-dev
     libbenchmark-dev xvfb xdotool x11-apps x11-utils desktop-file-utils appstream man-db twm
     lintian wine wine64 chromium chromium-sandbox firefox-esr webkit2gtk-driver diffoscope
     debootstrap qemu-user-static weston xwayland pipewire pipewire-bin wireplumber
-    pipewire-pulse pulseaudio-utils dbus-daemon)
+    pipewire-pulse pulseaudio-utils dbus-daemon python3)
 
 install_missing() {
     local missing=() package

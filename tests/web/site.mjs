@@ -8,6 +8,7 @@ import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {launch} from './drivers/engines/index.mjs';
 import {recordersScript} from './recorders.mjs';
+import {serveReal} from './drivers/real_servers.mjs';
 import {serve} from './drivers/server.mjs';
 import {facts} from './options.mjs';
 import {Page} from './page.mjs';
@@ -24,7 +25,7 @@ export function soundSizes(folder) {
 
 // The site as the test's host serves it: a copy of the build's, its page
 // loading the test's recorders (tests/web/recorders.mjs) before any script
-// of its own, `files` of the test's own beside them (a sound, say), and the
+// of its own but the one that sets its address, `files` of the test's own beside them (a sound, say), and the
 // release's list written again for all of it, as a host who adds a file does
 // (packaging/web/release_list.cmake): so the service worker keeps the test's
 // site whole, as it keeps the build's.
@@ -35,7 +36,7 @@ export function testSite(given, cleanups, files = {}) {
     cleanups.push(() => fs.rmSync(site, {recursive: true, force: true}));
     fs.cpSync(given.site, site, {recursive: true});
     const page = path.join(site, 'index.html');
-    fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<head>/, `<head>\n<script src="${recordersFile}"></script>`));
+    fs.writeFileSync(page, fs.readFileSync(page, 'utf8').replace(/<\/script>/, `$&\n<script src="${recordersFile}"></script>`));
     const recorders = recordersScript({sizes: soundSizes(given.sounds), facts: facts()});
     for (const [name, bytes] of Object.entries({[recordersFile]: recorders, ...files})) {
         fs.writeFileSync(path.join(site, name), bytes);
@@ -52,16 +53,19 @@ export function nextRelease(given, cleanups) {
     return testSite(given, cleanups, {'page.js': `${script}\n// the next release\n`});
 }
 
-// The test's site (testSite) served, with the native build's sounds under
-// /.test/linux/, and a fresh browser of the test's engine (--engine); both
-// closed by the cleanups. `files` are testSite's; `asBuilt`, the build's
-// site served as it is instead (no recorders: what a player downloads);
-// `host`, serve()'s options for the kind of host, and `more`, other folders
-// on its origin; `browser`, what the engine's launch takes beside its
-// programs.
+// The test's site (testSite) served, and a fresh browser of the test's
+// engine (--engine); both closed by the cleanups. `files` are testSite's;
+// `asBuilt`, the build's site served as it is instead (no recorders: what
+// a player downloads); `host`, serve()'s options for the kind of host, with
+// the native build's sounds under /.test/linux/, or {real: KIND, base} for
+// a real server of that kind (serveReal(), from the servers in --servers);
+// `more`, other folders on its origin; `browser`, what the engine's launch
+// takes beside its programs.
 export async function start(given, cleanups, {files, asBuilt = false, host = {}, more = {}, browser: asked = {}} = {}) {
     const site = asBuilt ? given.site : testSite(given, cleanups, files);
-    const server = await serve(site, {...host, more: {'/.test/linux/': given.sounds, ...more}});
+    const server = host.real
+        ? await serveReal(host.real, site, {more, base: host.base, servers: given.servers})
+        : await serve(site, {...host, more: {'/.test/linux/': given.sounds, ...more}});
     cleanups.push(server.close);
     const browser = await launch(given.engine, {...given, ...asked});
     cleanups.push(browser.close);

@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import {listenCounted} from './sent.mjs';
 
 const types = {
     '.html': 'text/html; charset=utf-8',
@@ -25,6 +26,7 @@ const types = {
 const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)/;
 
 // Serves the folder on a free port of 127.0.0.1 until closed.
+//   (A path in neither the site's folder nor one of `more` is answered 404.)
 //   more: other folders by the path they are served under ('/.test/linux/').
 //   validators: false for a host that sends no ETag, no Last-Modified and
 //       no Cache-Control at all: the browser may keep what it gets, but can
@@ -37,6 +39,11 @@ const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)
 //   compression: false for a host that sends every file as it is, as the
 //       default set-ups of nginx, lighttpd, caddy and Python's http.server
 //       do.
+//   cleanUrls: true for a host that answers a folder's address without its
+//       slash with the folder's page (200, not a redirect), as npm's serve
+//       and hosts with "clean URLs" do.
+//   base: the folder the site is served in ('/games/trafvex/'); the root by
+//       default.
 // `problems` lists each request answered with an error status; `mark()`
 // is a moment to count from, and `sentSince(mark)` what was sent after it
 // (with no mark, since the start): `bytes`, headers and all, `bodies`, each
@@ -44,9 +51,9 @@ const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)
 // ('/index.html 1234, …');
 // `serveFrom(folder)` serves another folder from then on, as a host does
 // once a new release is up.
-export async function serve(folder, {more = {}, validators = true, prettyUrls = false, compression = true} = {}) {
+export async function serve(folder, {more = {}, validators = true, prettyUrls = false, compression = true, cleanUrls = false,
+                                     base = '/'} = {}) {
     const problems = [];
-    const answers = [];
     let site = path.resolve(folder);
     const answer = (request, response, name, bytes, type) => {
         const encoding = compression && compressed.test(type) &&
@@ -75,12 +82,15 @@ export async function serve(folder, {more = {}, validators = true, prettyUrls = 
             return;
         }
         let name = decodeURIComponent(url.pathname);
-        if (name.endsWith('/')) name += 'index.html';
+        const folders = {...more, [base]: site};
+        if (name.endsWith('/') || (cleanUrls && `${name}/` in folders)) name = name.replace(/\/?$/, '/index.html');
         const type = types[path.extname(name)] || 'application/octet-stream';
-        const under = Object.keys(more).find((prefix) => name.startsWith(prefix));
-        const root = under ? path.resolve(more[under]) : site;
-        const file = path.join(root, path.normalize(under ? name.slice(under.length - 1) : name));
-        fs.readFile(file, (error, bytes) => {
+        // The folder the name is in: the one served under its longest prefix.
+        const under = Object.keys(folders).filter((prefix) => name.startsWith(prefix))
+            .sort((a, b) => b.length - a.length)[0];
+        const root = under && path.resolve(folders[under]);
+        const file = under && path.join(root, path.normalize(name.slice(under.length - 1)));
+        fs.readFile(file || '', (error, bytes) => {
             if (error || !file.startsWith(root + path.sep)) {
                 problems.push(`request failed: ${name} (404)`);
                 response.writeHead(404);
@@ -90,32 +100,12 @@ export async function serve(folder, {more = {}, validators = true, prettyUrls = 
             }
         });
     });
-    let sentBefore = 0; // by connections now closed
-    const sent = () => [...open].reduce((sum, socket) => sum + socket.bytesWritten, sentBefore);
-    const open = new Set();
-    server.on('connection', (socket) => {
-        open.add(socket);
-        socket.on('close', () => {
-            open.delete(socket);
-            sentBefore += socket.bytesWritten;
-        });
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const listening = await listenCounted(server);
+    const {answers} = listening;
     return {
-        url: `http://127.0.0.1:${server.address().port}/`,
+        ...listening,
         problems,
-        mark: () => ({sent: sent(), answers: answers.length}),
-        sentSince: ({sent: from = 0, answers: first = 0} = {}) => {
-            const byFile = {};
-            for (const {name, bytes} of answers.slice(first)) byFile[name] = (byFile[name] || 0) + bytes;
-            return {bytes: sent() - from, bodies: byFile,
-                    files: Object.entries(byFile).map(([name, bytes]) => `${name} ${bytes}`).join(', ')};
-        },
         get site() { return site; },
         serveFrom: (other) => { site = path.resolve(other); },
-        close: () => new Promise((resolve) => {
-            server.close(resolve);
-            server.closeAllConnections();
-        }),
     };
 }
