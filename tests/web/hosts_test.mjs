@@ -165,7 +165,6 @@ run(async () => {
     if (slashless) {
         // A new tab at the folder's address without its slash, which the
         // worker's folder does not take in: the page from the host.
-        await page.driver.close();
         ({page} = await visit('a visit to the folder\'s address without its slash', slashless));
     }
 

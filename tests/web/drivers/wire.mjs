@@ -5,8 +5,10 @@
 // counted as the test's own server counts it (tests/web/drivers/sent.mjs):
 // `problems` lists each request answered with an error status. Only what
 // holds for one hop is not passed on (Connection, Keep-Alive,
-// Transfer-Encoding): each side has its own connections; and a redirect to
-// the server's address names the pass-through's.
+// Transfer-Encoding): each side has its own connections, a new one to the
+// server for each request (one kept open could be closed by the server, idle,
+// just as a request set out on it); and a redirect to the server's address
+// names the pass-through's.
 import http from 'node:http';
 import {listenCounted} from './sent.mjs';
 
@@ -15,12 +17,11 @@ const hopByHop = new Set(['connection', 'keep-alive', 'transfer-encoding', 'prox
 // A pass-through to the server at 127.0.0.1:PORT, until closed.
 export async function counted(port) {
     const problems = [];
-    const agent = new http.Agent({keepAlive: true});
     const upstream = `http://127.0.0.1:${port}/`;
     const ours = () => `http://127.0.0.1:${server.address().port}/`;
     const server = http.createServer((request, response) => {
         const headers = Object.fromEntries(Object.entries(request.headers).filter(([name]) => !hopByHop.has(name)));
-        const ask = http.request({host: '127.0.0.1', port, method: request.method, path: request.url, headers, agent},
+        const ask = http.request({host: '127.0.0.1', port, method: request.method, path: request.url, headers, agent: false},
                                  (answer) => {
             const path = new URL(request.url, 'http://localhost').pathname;
             if (answer.statusCode >= 400) problems.push(`request failed: ${path} (${answer.statusCode})`);
@@ -43,6 +44,8 @@ export async function counted(port) {
             problems.push(`the server did not answer ${request.url}: ${error.message}`);
             response.destroy();
         });
+        // A browser that gives up on an answer gives it up at the server too.
+        response.on('close', () => ask.destroy());
         request.pipe(ask);
     });
     const listening = await listenCounted(server);
@@ -50,9 +53,5 @@ export async function counted(port) {
     return {
         ...listening,
         problems,
-        close: async () => {
-            await listening.close();
-            agent.destroy();
-        },
     };
 }
