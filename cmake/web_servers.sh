@@ -17,25 +17,27 @@ servers=(nginx nginx-common apache2 apache2-bin apache2-data lighttpd)
 
 apt_dir=$dir.apt
 rm -rf "$apt_dir" "$dir"
-mkdir -p "$dir" "$apt_dir/servers"
+mkdir -p "$dir"
 . "$(dirname "$0")/private_apt_steps.sh"
 private_apt "$apt_dir" 's/^Types:.*/Types: deb/' '/^deb /p'
 apt_options+=(-o Debug::NoLocking=1)
 apt-get "${apt_options[@]}" update >"$apt_dir/update.log" || { cat "$apt_dir/update.log" >&2; exit 1; }
-# The servers themselves, installed on the machine or not; then what they
-# need that the machine does not have.
-(cd "$apt_dir/servers" && apt-get "${apt_options[@]}" download "${servers[@]}") \
+# The servers themselves, installed on the machine or not, into the private
+# cache; then what they need that the machine does not have (the servers
+# already there are not fetched again).
+archives=$apt_dir/cache/archives
+(cd "$archives" && apt-get "${apt_options[@]}" download "${servers[@]}") \
     >"$apt_dir/fetch.log" 2>&1 || { cat "$apt_dir/fetch.log" >&2; exit 1; }
 apt-get "${apt_options[@]}" -y --no-install-recommends --download-only install "${servers[@]}" \
     >>"$apt_dir/fetch.log" 2>&1 || { cat "$apt_dir/fetch.log" >&2; exit 1; }
-for deb in "$apt_dir"/servers/*.deb "$apt_dir"/cache/archives/*.deb; do
-    [ -e "$deb" ] && dpkg-deb -x "$deb" "$dir"
+for deb in "$archives"/*.deb; do
+    dpkg-deb -x "$deb" "$dir"
 done
 # apache2's maintainer scripts, whose list of the modules a fresh install
 # enables the driver reads.
-dpkg-deb -e "$apt_dir"/servers/apache2_*.deb "$dir/apache2.control"
+dpkg-deb -e "$archives"/apache2_*.deb "$dir/apache2.control"
 for server in nginx apache2 lighttpd; do
-    dpkg-deb -W --showformat='${Package} ${Version}\n' "$apt_dir"/servers/${server}_*.deb
+    dpkg-deb -W --showformat='${Package} ${Version}\n' "$archives"/"${server}"_*.deb
 done >"$dir/versions"
 rm -rf "$apt_dir"
 echo "Unpacked in $dir: $(paste -sd, "$dir/versions")"

@@ -14,6 +14,8 @@ mkdir -p -m 700 "$desktop"
 export XDG_RUNTIME_DIR=$desktop
 outer_display=$DISPLAY # the test's X server, weston's window in it
 scale=1                # weston's output scale
+output_width=1016      # weston's window, in logical pixels
+output_height=568
 factor=1               # the output's pixels to one of XWayland's
 desktop_pids=()
 sound_server_pids=()
@@ -44,8 +46,8 @@ waited_for() {
     finish
 }
 
-# start_desktop SCALE: weston at that output scale, its window 1016 x 568
-# logical pixels, less than the test's X server at twice the size, so that the
+# start_desktop SCALE: weston at that output scale, its window
+# $output_width x $output_height logical pixels, less than the test's X server at twice the size, so that the
 # pointer can come into it from the corner of the screen: weston takes the
 # pointer only once it has come in. DISPLAY becomes XWayland's, $scale the
 # scale.
@@ -58,7 +60,7 @@ start_desktop() {
     export DBUS_SESSION_BUS_ADDRESS=unix:path=$desktop/bus
     waited_for "no session bus" test -S "$desktop/bus"
     weston --backend=x11-backend.so --use-pixman --xwayland --no-config \
-        --socket=wayland-trafvex --width=1016 --height=568 --scale="$scale" \
+        --socket=wayland-trafvex --width="$output_width" --height="$output_height" --scale="$scale" \
         --log="$desktop/weston.log" >/dev/null 2>&1 &
     desktop_pids+=($!)
     waited_for "weston started no XWayland" grep -q 'xserver listening on display' "$desktop/weston.log"
@@ -70,7 +72,7 @@ start_desktop() {
     # XWayland's pixels on the output: weston 10's XWayland has the output's
     # logical size, and is drawn scaled; weston 14's has its pixels.
     read -ra inner < <(xdotool getdisplaygeometry)
-    factor=$((1016 * scale / inner[0]))
+    factor=$((output_width * scale / inner[0]))
     pass "weston $(weston --version 2>&1 | sed -n 's/^weston //p'), XWayland on $DISPLAY" \
         "(${inner[0]} x ${inner[1]}), scale $scale"
 }

@@ -25,8 +25,8 @@
 // reloaded plays from the worker.
 //
 //   node hosts_test.mjs --engine=ENGINE --host=KIND [--folder=PATH [--without-slash=yes]] --site=DIR
-//                       --sounds=DIR --servers=DIR --cmake=CMAKE --facts=GAME_FACTS.JSON
-//                       [the engine's programs]
+//                       --sounds=DIR [--servers=DIR, for a real server] --cmake=CMAKE
+//                       --facts=GAME_FACTS.JSON [the engine's programs]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -34,7 +34,7 @@ import {
     Failure, can, check, equal, mostToTheRace, nextRelease, ok, openPage, options, recordersFile, run, start, testSite,
 } from './harness.mjs';
 
-const given = options(['engine', 'host', 'site', 'sounds', 'servers', 'cmake']);
+const given = options(['engine', 'host', 'site', 'sounds', 'cmake']);
 // Each kind of host: serve()'s options, or the real server; and whether it
 // compresses the scripts and the WebAssembly (compression: false, it sends
 // them as they are).
@@ -66,6 +66,7 @@ function otherApp(cleanups) {
 const cleanups = [];
 run(async () => {
     if (!(given.host in hosts)) throw new Error(`no such host: ${given.host} (${Object.keys(hosts).join(', ')})`);
+    if (hosts[given.host].real && !given.servers) throw new Error(`${given.host} needs --servers=DIR`);
     const more = {'/portal/': otherApp(cleanups), '/other/': testSite(given, cleanups)};
     const {server, browser} = await start(given, cleanups, {host: {...hosts[given.host], base: folder}, more});
     console.log(`== on a host: ${given.host}, the game at ${folder}`);
@@ -83,8 +84,8 @@ run(async () => {
     // Firefox reads a page ahead of its first script, and asks for the files
     // its markup names as the address it came in at names them: at the
     // folder's address without the slash, one folder up, before the page has
-    // given its address the slash. It uses none of them (what the page uses
-    // is held below); those requests are said, not counted as the page's.
+    // given its address the slash. It uses none of them (raced() holds what
+    // its elements name); those requests are said, not counted as the page's.
     const upOne = folder.replace(/[^/]+\/$/, '');
     const siteFiles = [...fs.readdirSync(given.site), recordersFile];
     const aheadOfTheAddress = (what) => {
@@ -94,11 +95,9 @@ run(async () => {
         if (ahead.length > 0) console.log(`== ${what}: read ahead of the page's address: ${ahead.join('; ')}`);
     };
 
-    // A visit: a page of the game's, offered, a game started and in its race.
-    const visit = async (what, at = folder) => {
-        const page = await open(at).catch((error) => {
-            throw new Failure(`${what}: no page came (${error.message})`);
-        });
+    // A page of the game's come (at the address `at`, for a visit): offered,
+    // a game started and in its race; whether the service worker serves it.
+    const raced = async (what, page, at = folder) => {
         const came = await page.evaluate(() => document.getElementById('play') === null && location.href);
         if (came) throw new Failure(`${what}: the page that came is not the game's (${came})`);
         if (at === slashless) {
@@ -116,7 +115,14 @@ run(async () => {
         ok(`${what}: the page offers Play, and a game is in its race`);
         if (at === slashless) aheadOfTheAddress(what);
         await page.checkProblems(`in ${what}`);
-        return {page, controlled};
+        return controlled;
+    };
+    // A visit: a new tab at `at`, raced.
+    const visit = async (what, at = folder) => {
+        const page = await open(at).catch((error) => {
+            throw new Failure(`${what}: no page came (${error.message})`);
+        });
+        return {page, controlled: await raced(what, page, at)};
     };
 
     let page = await open('/other/');
@@ -171,12 +177,8 @@ run(async () => {
     await server.close();
     console.log('== the host gone');
     await page.reload('the page, reloaded with the host gone');
-    await page.playOffered();
-    await page.click('#play');
-    await page.look('the race, in the page reloaded with the host gone');
-    check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
+    check(await raced('the page reloaded with the host gone', page),
           'with the host gone, the page reloaded comes from the service worker');
-    await page.checkProblems('in the page reloaded with the host gone');
     ({controlled} = await visit('a new tab with the host gone'));
     check(controlled, 'with the host gone, a new tab\'s page comes from the service worker');
 }, cleanups);

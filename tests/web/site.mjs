@@ -25,10 +25,11 @@ export function soundSizes(folder) {
 
 // The site as the test's host serves it: a copy of the build's, its page
 // loading the test's recorders (tests/web/recorders.mjs) before any script
-// of its own but the one that sets its address, `files` of the test's own beside them (a sound, say), and the
-// release's list written again for all of it, as a host who adds a file does
-// (packaging/web/release_list.cmake): so the service worker keeps the test's
-// site whole, as it keeps the build's.
+// of its own but the one that sets its address, `files` of the test's own
+// beside them (a sound, say), and the release's list written again for all
+// of it, as a host who adds a file does (packaging/web/release_list.cmake):
+// so the service worker keeps the test's site whole, as it keeps the
+// build's.
 const packaging = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../packaging/web');
 export const recordersFile = 'test-recorders.js';
 export function testSite(given, cleanups, files = {}) {

@@ -66,14 +66,14 @@ const setUps = {
         };
         [mpm, ...listed('module')].forEach(enable);
         const modulesDir = `${servers}/usr/lib/apache2/modules/`;
+        // mime.types where the machine lacks it comes with the servers.
+        const types = fs.existsSync(`${servers}/etc/mime.types`) ? `${servers}/etc/mime.types` : '/etc/mime.types';
         for (const module of modules) {
             for (const kind of ['load', 'conf']) {
                 const file = `${etc}/mods-available/${module}.${kind}`;
                 if (!fs.existsSync(file)) continue;
-                let text = fs.readFileSync(file, 'utf8').replaceAll('/usr/lib/apache2/modules/', modulesDir);
-                // mime.types where the machine lacks it comes with the servers.
-                if (fs.existsSync(`${servers}/etc/mime.types`)) text = text.replaceAll('/etc/mime.types', `${servers}/etc/mime.types`);
-                fs.writeFileSync(`${etc}/mods-enabled/${module}.${kind}`, text);
+                fs.writeFileSync(`${etc}/mods-enabled/${module}.${kind}`, fs.readFileSync(file, 'utf8')
+                    .replaceAll('/usr/lib/apache2/modules/', modulesDir).replaceAll('/etc/mime.types', types));
             }
         }
         for (const conf of listed('conf')) {
@@ -127,8 +127,6 @@ const setUps = {
                 env: {NO_UPDATE_CHECK: '1'}};
     },
 };
-export const realServers = Object.keys(setUps);
-
 function freePort() {
     return new Promise((resolve, reject) => {
         const probe = net.createServer().once('error', reject).listen(0, '127.0.0.1', () => {
@@ -138,8 +136,8 @@ function freePort() {
     });
 }
 
-// Whether something answers at the port: tried until it does, or until the
-// server's process has ended (null).
+// Whether something answers at the port: tried until it does (true), or
+// until the server's process has ended (false).
 async function answering(port, child) {
     while (child.exitCode === null && child.signalCode === null) {
         const up = await new Promise((resolve) => {
@@ -153,8 +151,8 @@ async function answering(port, child) {
 }
 
 // The server of that kind serving the folder `root` (the unpacked Debian
-// servers in `servers`), until its stop(); `log` is what it wrote. A port
-// that another process took first is given up for another.
+// servers in `servers`): its `port`, and `stop()`. A port that another
+// process took first is given up for another.
 export async function startReal(kind, root, {servers}) {
     const run = fs.mkdtempSync(path.join(os.tmpdir(), `trafvex-${kind}-`));
     if (root0) {
@@ -205,13 +203,11 @@ export async function serveReal(kind, site, {more = {}, base = '/', servers}) {
     // Each folder copied readable by all, as a host's upload is (the
     // test's own folders are its user's alone).
     const readable = (at) => {
-        fs.chmodSync(at, fs.statSync(at).isDirectory() ? 0o755 : 0o644);
-        if (fs.statSync(at).isDirectory()) fs.readdirSync(at).forEach((name) => readable(path.join(at, name)));
+        const folder = fs.statSync(at).isDirectory();
+        fs.chmodSync(at, folder ? 0o755 : 0o644);
+        if (folder) fs.readdirSync(at).forEach((name) => readable(path.join(at, name)));
     };
-    const place = (folder, at) => {
-        fs.cpSync(folder, path.join(root, at), {recursive: true});
-        readable(path.join(root, at));
-    };
+    const place = (folder, at) => fs.cpSync(folder, path.join(root, at), {recursive: true});
     for (const [at, folder] of Object.entries(more)) place(folder, at);
     place(site, base);
     readable(root);
@@ -224,6 +220,7 @@ export async function serveReal(kind, site, {more = {}, base = '/', servers}) {
             const folder = path.join(root, base);
             for (const name of fs.readdirSync(site)) fs.rmSync(path.join(folder, name), {recursive: true});
             place(other, base);
+            readable(folder);
             site = other;
         },
         close: () => {

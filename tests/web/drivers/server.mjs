@@ -44,11 +44,8 @@ const compressed = /^(text\/|application\/(json|manifest\+json|wasm)|image\/svg)
 //       and hosts with "clean URLs" do.
 //   base: the folder the site is served in ('/games/trafvex/'); the root by
 //       default.
-// `problems` lists each request answered with an error status; `mark()`
-// is a moment to count from, and `sentSince(mark)` what was sent after it
-// (with no mark, since the start): `bytes`, headers and all, `bodies`, each
-// file's bodies as sent by its path, and `files`, the same in words
-// ('/index.html 1234, …');
+// `problems` lists each request answered with an error status; `url`,
+// `mark()`, `sentSince(mark)` and `close()` are listenCounted()'s (sent.mjs);
 // `serveFrom(folder)` serves another folder from then on, as a host does
 // once a new release is up.
 export async function serve(folder, {more = {}, validators = true, prettyUrls = false, compression = true, cleanUrls = false,
